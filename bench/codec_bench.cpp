@@ -46,8 +46,12 @@ void buildAndCheck(benchmark::State& state, Framing framing) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_AsciiFrame(benchmark::State& state) { buildAndCheck(state, Framing::Ascii); }
-void BM_RtuFrame(benchmark::State& state) { buildAndCheck(state, Framing::Rtu); }
+void BM_AsciiFrame(benchmark::State& state) {
+  buildAndCheck(state, Framing::Ascii);
+}
+void BM_RtuFrame(benchmark::State& state) {
+  buildAndCheck(state, Framing::Rtu);
+}
 
 BENCHMARK(BM_AsciiFrame);
 BENCHMARK(BM_RtuFrame);

@@ -35,7 +35,9 @@ void decodeCommSettings(CommSettings& s) {
   s.rtu = c.formatIndex == 1;
 }
 
-int defaultCommWord(const PortPresence& ports) { return 256 * ports.lowest() + 36; }
+int defaultCommWord(const PortPresence& ports) {
+  return 256 * ports.lowest() + 36;
+}
 
 namespace {
 

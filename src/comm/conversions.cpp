@@ -5,8 +5,12 @@
 namespace velkor::comm {
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUpperHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F'); }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isUpperHex(char c) {
+  return isDigit(c) || (c >= 'A' && c <= 'F');
+}
 }  // namespace
 
 std::string digitsOfWidth(int value, int width) {

@@ -50,7 +50,8 @@ bool checksumHolds(Framing framing, const DecodedReply& reply) {
   if (reply.count < 2 + reply.checkSize) return false;
   if (framing == Framing::Rtu) {
     const int body = reply.count - 2;
-    const std::uint16_t sent = static_cast<std::uint16_t>(reply.bytes[body] | (reply.bytes[body + 1] << 8));
+    const std::uint16_t sent =
+        static_cast<std::uint16_t>(reply.bytes[body] | (reply.bytes[body + 1] << 8));
     return crc16(std::span(reply.bytes.data(), static_cast<std::size_t>(body))) == sent;
   }
   unsigned sum = 0;
@@ -147,7 +148,8 @@ ReplyCheck checkReply(const Request& request, std::span<const std::uint8_t> rece
     check.outcome = ReplyOutcome::Ok;
     check.function = function;
     for (int i = 0; i < byteCount / 2; ++i) {
-      check.words.push_back(static_cast<std::uint16_t>(256 * reply.bytes[3 + 2 * i] + reply.bytes[4 + 2 * i]));
+      check.words.push_back(
+          static_cast<std::uint16_t>(256 * reply.bytes[3 + 2 * i] + reply.bytes[4 + 2 * i]));
     }
     return check;
   }
@@ -157,7 +159,8 @@ ReplyCheck checkReply(const Request& request, std::span<const std::uint8_t> rece
     const int echoLength = 6 + reply.checkSize;
     bool same = reply.count >= echoLength;
     if (same && framing == Framing::Rtu) {
-      same = std::equal(request.frame.begin(), request.frame.begin() + echoLength, reply.bytes.begin());
+      same = std::equal(request.frame.begin(), request.frame.begin() + echoLength,
+                        reply.bytes.begin());
     } else if (same) {
       const auto header = request.header();
       same = std::equal(header.begin(), header.end(), reply.bytes.begin()) &&
@@ -186,20 +189,29 @@ bool isExceptionFunction(std::uint8_t function) {
 
 std::string_view exceptionPrefix(std::uint8_t function) {
   return (function == kWriteException || function == kVendorWriteException) ? msg::WriteErrorPrefix
-                                                                             : msg::ReadErrorPrefix;
+                                                                            : msg::ReadErrorPrefix;
 }
 
 std::string_view exceptionCodeText(std::uint8_t code) {
   switch (code) {
-    case 1: return msg::IllegalFunction;
-    case 2: return msg::IllegalAddress;
-    case 3: return msg::IllegalData;
-    case 4: return msg::IllegalCommand;
-    case 11: return msg::IllegalFrame;
-    case 12: return msg::TooFewData;
-    case 13: return msg::TooManyData;
-    case 14: return msg::IllegalAscii;
-    default: return msg::UnknownError;
+    case 1:
+      return msg::IllegalFunction;
+    case 2:
+      return msg::IllegalAddress;
+    case 3:
+      return msg::IllegalData;
+    case 4:
+      return msg::IllegalCommand;
+    case 11:
+      return msg::IllegalFrame;
+    case 12:
+      return msg::TooFewData;
+    case 13:
+      return msg::TooManyData;
+    case 14:
+      return msg::IllegalAscii;
+    default:
+      return msg::UnknownError;
   }
 }
 
@@ -211,12 +223,18 @@ std::string exceptionText(std::uint8_t function, std::uint8_t code) {
 
 std::string_view errorClassText(ErrorClass error) {
   switch (error) {
-    case ErrorClass::Format: return msg::FormatError;
-    case ErrorClass::Checksum: return msg::ChecksumError;
-    case ErrorClass::Function: return msg::UnknownCommand;
-    case ErrorClass::Timeout: return msg::ReceivedTimeout;
-    case ErrorClass::WriteCompare: return msg::WriteCompareFail;
-    case ErrorClass::None: break;
+    case ErrorClass::Format:
+      return msg::FormatError;
+    case ErrorClass::Checksum:
+      return msg::ChecksumError;
+    case ErrorClass::Function:
+      return msg::UnknownCommand;
+    case ErrorClass::Timeout:
+      return msg::ReceivedTimeout;
+    case ErrorClass::WriteCompare:
+      return msg::WriteCompareFail;
+    case ErrorClass::None:
+      break;
   }
   return {};
 }

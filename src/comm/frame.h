@@ -40,7 +40,9 @@ struct Request {
   int length = 0;               // 17 (ASCII) or 8 (RTU)
   int expectedReplyLength = 0;  // characters (ASCII) or bytes (RTU)
 
-  std::span<const std::uint8_t> bytes() const { return {frame.data(), static_cast<std::size_t>(length)}; }
+  std::span<const std::uint8_t> bytes() const {
+    return {frame.data(), static_cast<std::size_t>(length)};
+  }
   // The binary header address..operand low (6 bytes), as a write echo repeats it.
   std::array<std::uint8_t, 6> header() const;
 };
@@ -72,8 +74,8 @@ enum class ReplyOutcome {
 struct ReplyCheck {
   ReplyOutcome outcome = ReplyOutcome::Error;
   ErrorClass error = ErrorClass::None;
-  std::uint8_t function = 0;       // function byte of the reply, when one was decoded
-  std::uint8_t exceptionCode = 0;  // byte at offset 2 of an exception reply
+  std::uint8_t function = 0;         // function byte of the reply, when one was decoded
+  std::uint8_t exceptionCode = 0;    // byte at offset 2 of an exception reply
   std::vector<std::uint16_t> words;  // data words of a read reply
 
   bool ok() const { return outcome == ReplyOutcome::Ok; }

@@ -13,7 +13,9 @@ int digitValue(char c) {
 }
 }  // namespace
 
-int hexPairToByte(char high, char low) { return 16 * digitValue(high) + digitValue(low); }
+int hexPairToByte(char high, char low) {
+  return 16 * digitValue(high) + digitValue(low);
+}
 
 std::string byteToHex(int value) {
   return {kHexDigits[(value >> 4) & 0x0F], kHexDigits[value & 0x0F]};
@@ -35,8 +37,8 @@ int hexTextToBytes(std::span<std::uint8_t> buffer, int n) {
   const int pairsHeld = buffer.size() > 1 ? static_cast<int>((buffer.size() - 1) / 2) : 0;
   const int count = std::clamp(n, 0, pairsHeld);
   for (int i = 0; i < count; ++i) {
-    buffer[i] = static_cast<std::uint8_t>(hexPairToByte(static_cast<char>(buffer[2 * i + 1]),
-                                                        static_cast<char>(buffer[2 * i + 2])));
+    buffer[i] = static_cast<std::uint8_t>(
+        hexPairToByte(static_cast<char>(buffer[2 * i + 1]), static_cast<char>(buffer[2 * i + 2])));
   }
   return count;
 }

@@ -22,8 +22,7 @@ class LinePeer {
   // far end sends in return, each with the time it arrives, in time order (empty: silence).
   // A peer may keep partial frames until the rest arrives.
   virtual std::vector<TimedBytes> bytesFromMaster(std::span<const std::uint8_t> bytes,
-                                                  const LineSettings& line,
-                                                  std::int64_t nowMs) = 0;
+                                                  const LineSettings& line, std::int64_t nowMs) = 0;
 };
 
 }  // namespace velkor::comm

@@ -7,10 +7,14 @@ namespace velkor::comm {
 bool lineCommandAllowed(LineCommand command, PortOwner owner) {
   if (owner == PortOwner::None) return true;
   switch (command) {
-    case LineCommand::PcPortSettings: return false;
-    case LineCommand::Monitor: return owner == PortOwner::Monitor;
-    case LineCommand::Recorder: return owner == PortOwner::Recorder;
-    case LineCommand::DeviceProtocol: return owner == PortOwner::PortSetup;
+    case LineCommand::PcPortSettings:
+      return false;
+    case LineCommand::Monitor:
+      return owner == PortOwner::Monitor;
+    case LineCommand::Recorder:
+      return owner == PortOwner::Recorder;
+    case LineCommand::DeviceProtocol:
+      return owner == PortOwner::PortSetup;
   }
   return false;
 }

@@ -52,8 +52,12 @@ TEST(CommSettingsWord, UnusedIndicesKeepTheDecodedValue) {
 }
 
 TEST(CommSettingsWord, EncodesTheDialogChoice) {
-  CommSettingsChoice c{.comNumber = 2, .baudIndex = 4, .parityIndex = 1, .dataIndex = 1,
-                       .stopIndex = 1, .formatIndex = 1};
+  CommSettingsChoice c{.comNumber = 2,
+                       .baudIndex = 4,
+                       .parityIndex = 1,
+                       .dataIndex = 1,
+                       .stopIndex = 1,
+                       .formatIndex = 1};
   EXPECT_EQ(encodeCommSettings(c), 0x2C7);
   const CommSettingsChoice back = choiceOfWord(0x2C7);
   EXPECT_EQ(encodeCommSettings(back), 0x2C7);
@@ -166,11 +170,11 @@ TEST(PortOwnerRule, Table) {
     bool allowed;
   };
   const Case cases[] = {
-      {C::PcPortSettings, O::None, true},      {C::PcPortSettings, O::Monitor, false},
+      {C::PcPortSettings, O::None, true},       {C::PcPortSettings, O::Monitor, false},
       {C::PcPortSettings, O::PortSetup, false}, {C::Monitor, O::None, true},
-      {C::Monitor, O::Monitor, true},          {C::Monitor, O::Recorder, false},
-      {C::Recorder, O::Recorder, true},        {C::Recorder, O::Monitor, false},
-      {C::DeviceProtocol, O::PortSetup, true}, {C::DeviceProtocol, O::Recorder, false},
+      {C::Monitor, O::Monitor, true},           {C::Monitor, O::Recorder, false},
+      {C::Recorder, O::Recorder, true},         {C::Recorder, O::Monitor, false},
+      {C::DeviceProtocol, O::PortSetup, true},  {C::DeviceProtocol, O::Recorder, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lineCommandAllowed(c.command, c.owner), c.allowed)

@@ -13,7 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string text(const Request& r) { return {r.frame.begin(), r.frame.begin() + r.length}; }
+std::string text(const Request& r) {
+  return {r.frame.begin(), r.frame.begin() + r.length};
+}
 
 // A reply body framed as a controller sends it: RTU with its CRC, ASCII as hex text with its LRC.
 Bytes framed(Framing framing, Bytes body) {
@@ -36,7 +38,9 @@ Bytes framed(Framing framing, Bytes body) {
   return out;
 }
 
-Bytes asText(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes asText(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 TEST(BuildRequest, AsciiFrames) {
   const Request read = buildRequest(Framing::Ascii, 1, kReadHolding, 0x4700, 2);
@@ -134,8 +138,7 @@ TEST_P(CheckReplyBothFramings, Failures) {
        ErrorClass::Function},
       {"byte count beyond the frame", read, framed(f, {1, 3, 40, 0, 1}), ReplyOutcome::Error,
        ErrorClass::Format},
-      {"short echo", write, framed(f, {1, 6, 0x47}), ReplyOutcome::Error,
-       ErrorClass::WriteCompare},
+      {"short echo", write, framed(f, {1, 6, 0x47}), ReplyOutcome::Error, ErrorClass::WriteCompare},
   };
   for (const auto& c : cases) {
     const ReplyCheck check = checkReply(c.request, c.reply);
@@ -145,8 +148,7 @@ TEST_P(CheckReplyBothFramings, Failures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, CheckReplyBothFramings,
-                         testing::Values(Framing::Ascii, Framing::Rtu),
-                         [](const auto& info) {
+                         testing::Values(Framing::Ascii, Framing::Rtu), [](const auto& info) {
                            return info.param == Framing::Ascii ? "Ascii" : "Rtu";
                          });
 

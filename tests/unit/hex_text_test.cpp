@@ -16,7 +16,10 @@ TEST(HexText, PairValues) {
     int value;
   };
   const Case cases[] = {
-      {'0', '0', 0}, {'F', 'F', 255}, {'7', 'A', 122}, {'A', '0', 160},
+      {'0', '0', 0},
+      {'F', 'F', 255},
+      {'7', 'A', 122},
+      {'A', '0', 160},
       // Lower-case digits are not decoded: "a" counts as 97 - 55 = 42.
       {'0', 'a', 42},
   };

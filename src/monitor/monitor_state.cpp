@@ -1,0 +1,44 @@
+#include "monitor/monitor_state.h"
+
+namespace velkor::monitor {
+
+void ResetMonitor(MonitorState& s) {
+  s.ConnectedCount = 0;
+  s.PollKind = 0;
+  s.CurrentAddress = 0;
+  s.PolledSlot = 0;
+  s.SelectedSlot = 0;
+  s.ReselectPending = false;
+  s.CloseRequested = false;
+  s.AwaitingReply = false;
+  s.ParameterPanelShown = false;
+  s.FactoryMode = false;
+  s.FactoryControlsShown = false;
+  s.FactoryUnlocked = false;
+  s.UnlockPending = false;
+  s.WritePending = false;
+  s.UploadRequested = false;
+  s.UploadRunning = false;
+  s.DownloadRunning = false;
+  s.Broadcast = false;
+  s.UploadCount = 0;
+  s.TimeoutCount = 0;
+  s.ReadErrorCount = 0;
+  s.WriteErrorCount = 0;
+  s.RefreshParameters = true;
+  s.Resting = false;
+  for (Slot& slot : s.Slots) {
+    slot.Connected = false;
+    slot.NeedIdentify = false;
+    slot.ExecCount = 0;
+    slot.ErrorCount = 0;
+  }
+}
+
+int menuItemCode(int index) {
+  if (index < 26) return 101 + index;
+  if (index < 61) return 201 + (index - 26);
+  return 301 + (index - 61);
+}
+
+}  // namespace velkor::monitor

@@ -1,0 +1,3 @@
+velkor_unit_test(request_table velkor_monitor)
+velkor_unit_test(monitor_scheduler velkor_monitor)
+velkor_unit_test(monitor_replies velkor_monitor)
