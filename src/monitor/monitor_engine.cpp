@@ -52,7 +52,9 @@ void MonitorEngine::toggleSlot(int slot, const std::array<int, kSlotCount>& addr
   } else if (s.ConnectedCount == 0 && !s.AwaitingReply) {
     // With nothing in flight nobody else reaches the next scheduling point.
     stopLoop();
+    return;
   }
+  restart();
 }
 
 void MonitorEngine::disconnectSlot(int slot) {
@@ -117,6 +119,8 @@ void MonitorEngine::changeAddress(int slot, const std::array<int, kSlotCount>& a
     m_observer.trendStatisticsCleared(slot);
     clearFactoryState();
   }
+  // Mending the address is how a technician answers "Address not correct".
+  restart();
 }
 
 void MonitorEngine::selectSlot(int slot) {
@@ -130,6 +134,7 @@ void MonitorEngine::selectSlot(int slot) {
   clearFactoryState();
   cancelTransferJobs();
   m_observer.selectionChanged(previous);
+  restart();
 }
 
 void MonitorEngine::clearFactoryState() {
@@ -153,7 +158,7 @@ void MonitorEngine::cancelTransferJobs() {
 }
 
 void MonitorEngine::restart() {
-  if (!m_state.Resting || m_state.AwaitingReply) return;
+  if (!m_state.Resting || m_state.AwaitingReply || m_state.ConnectedCount == 0) return;
   m_state.Resting = false;
   scheduleNext();
 }

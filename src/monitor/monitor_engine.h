@@ -33,7 +33,8 @@ class MonitorEngine {
   void toggleSlot(int slot, const std::array<int, kSlotCount>& addresses);
   void changeAddress(int slot, const std::array<int, kSlotCount>& addresses);
   void selectSlot(int slot);
-  // Starts the loop again after it came to rest on a reply from a foreign address.
+  // Starts the loop again after it came to rest on a reply from a foreign address. Any slot
+  // change does the same.
   void restart();
   // The window's close command: true when it may close now, false when it closes once the
   // transaction in flight has ended (closeWindow is called then).

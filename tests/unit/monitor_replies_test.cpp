@@ -154,6 +154,14 @@ TEST(ReplyErrors, WrongAddressRestsTheLoop) {
   EXPECT_EQ(h.state.ConnectedCount, 1);
   h.engine.restart();
   EXPECT_EQ(h.line.sent.size(), sent + 1);
+
+  // Changing an address also wakes a resting loop.
+  h.engine.onReplyComplete(testing::readReply(9, 3, {1, 2, 3, 4}));
+  EXPECT_TRUE(h.state.Resting);
+  h.addresses[0] = 9;
+  h.engine.changeAddress(0, h.addresses);
+  EXPECT_FALSE(h.state.Resting);
+  EXPECT_EQ(h.last().address, 9);
 }
 
 TEST(ReplyErrors, ErrorsOfKindTenAreChargedToThePolledSlot) {
