@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "comm/line_peer.h"
+#include "sim/controller.h"
+#include "sim/faults.h"
+#include "sim/frame_assembler.h"
+
+namespace velkor::sim {
+
+// A serial line with several controllers on it, as the master's port sees it. A frame is
+// answered only by the controller whose address matches and whose character format and framing
+// equal the port's; a broadcast is obeyed by all of them and answered by none.
+class SimLine : public comm::LinePeer {
+ public:
+  struct Options {
+    std::uint32_t seed = 1;
+    bool pace = false;  // reply bytes spaced at the character time
+    // A pseudo-terminal carries no data bits, parity or stop bits: compare the baud rate only.
+    bool baudOnly = false;
+  };
+
+  SimLine() : SimLine(Options{}) {}
+  explicit SimLine(Options options);
+
+  Controller& addDevice(const DeviceConfig& config);
+  std::size_t deviceCount() const { return m_devices.size(); }
+  Controller& device(std::size_t i) { return *m_devices[i]->controller; }
+  // The first controller that currently has this address, or nullptr.
+  Controller* deviceAt(int address);
+
+  std::vector<comm::TimedBytes> bytesFromMaster(std::span<const std::uint8_t> bytes,
+                                                const comm::LineSettings& line,
+                                                std::int64_t nowMs) override;
+
+  // Lets time pass without new bytes: RTU frames of unknown length end at the silence, and
+  // the processes run on. Returns any replies that follows.
+  std::vector<comm::TimedBytes> idle(const comm::LineSettings& line, std::int64_t nowMs);
+
+  // The earliest time at which idle has something to do for a pending frame; -1 if none.
+  std::int64_t nextDeadline() const;
+
+ private:
+  struct Device {
+    std::unique_ptr<Controller> controller;
+    FrameAssembler assembler;
+    FaultInjector faults;
+    LinkSettings assemblerLink;
+  };
+
+  bool hears(const Device& device, const comm::LineSettings& line) const;
+  void syncAssembler(Device& device);
+  void answer(Device& device, const Bytes& body, std::int64_t atMs,
+              std::vector<comm::TimedBytes>& out);
+
+  Options m_options;
+  std::vector<std::unique_ptr<Device>> m_devices;
+};
+
+// Milliseconds one character takes: start bit, data bits, parity bit, stop bits.
+double characterTimeMs(const comm::LineSettings& line);
+
+}  // namespace velkor::sim

@@ -1,0 +1,4 @@
+# Controller simulator: register models, line, faults.
+velkor_unit_test(sim_registers velkor_sim)
+velkor_unit_test(sim_security velkor_sim)
+velkor_unit_test(sim_transfer velkor_sim)
