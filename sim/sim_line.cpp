@@ -20,7 +20,7 @@ double characterTimeMs(const comm::LineSettings& line) {
 
 SimLine::SimLine(Options options) : m_options(options) {}
 
-Controller& SimLine::addDevice(const DeviceConfig& config) {
+Controller& SimLine::addDevice(const DeviceConfig& config, std::int64_t startMs) {
   // Each controller draws from its own stream, so adding one does not change the others.
   const std::uint32_t seed =
       m_options.seed * 2654435761u + static_cast<std::uint32_t>(m_devices.size());
@@ -28,6 +28,7 @@ Controller& SimLine::addDevice(const DeviceConfig& config) {
                                                 FrameAssembler(config.link.framing, 2),
                                                 FaultInjector(config.faults, seed ^ 0x9E3779B9u),
                                                 {}});
+  device->controller->advanceTo(startMs);
   syncAssembler(*device);
   m_devices.push_back(std::move(device));
   return *m_devices.back()->controller;

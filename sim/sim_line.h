@@ -27,7 +27,8 @@ class SimLine : public comm::LinePeer {
   SimLine() : SimLine(Options{}) {}
   explicit SimLine(Options options);
 
-  Controller& addDevice(const DeviceConfig& config);
+  // A controller joins the line; its process starts at startMs.
+  Controller& addDevice(const DeviceConfig& config, std::int64_t startMs = 0);
   std::size_t deviceCount() const { return m_devices.size(); }
   Controller& device(std::size_t i) { return *m_devices[i]->controller; }
   // The first controller that currently has this address, or nullptr.

@@ -2,3 +2,5 @@
 velkor_unit_test(sim_registers velkor_sim)
 velkor_unit_test(sim_security velkor_sim)
 velkor_unit_test(sim_transfer velkor_sim)
+velkor_unit_test(sim_line velkor_sim)
+velkor_unit_test(sim_process velkor_sim)
