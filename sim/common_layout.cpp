@@ -103,7 +103,8 @@ ModelLayout buildCommonLayout(int model, std::uint16_t firmware, RegisterTable& 
   r.defineList(0x471A, 0, m6 ? 8 : 4);
   r.define(0x471B, m6 ? 200 : 20, 1, m6 ? 990 : 99);  // control periods
   r.define(0x471C, m6 ? 200 : 20, 1, m6 ? 990 : 99);
-  r.define(0x471D, 0, -999, 999, kWritable | kFactory);
+  // PV offset: the whole-set download writes it without an unlock, so the controller takes it.
+  r.define(0x471D, 0, -999, 999);
   r.define(0x471E, 0, 0, m6 ? 2 : 0xFFFF);
   if (m6) {
     r.defineReadOnly(0x471F, 0);  // fitted hardware

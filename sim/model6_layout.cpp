@@ -43,8 +43,9 @@ void addModel6Registers(ModelLayout& l, RegisterTable& r) {
   for (std::uint16_t reg : {0x111C, 0x111D, 0x111E}) r.defineList(reg, 0, 5);
   r.define(0x111F, 0, 0, 0xFFFF);
   r.defineList(0x1120, 0, 4);
-  r.define(0x1121, 0, -999, 999, kWritable | kFactory);
-  r.define(0x1122, 0, -999, 999, kWritable | kFactory);
+  // Remote input trim: written by the whole-set download without an unlock.
+  r.define(0x1121, 0, -999, 999);
+  r.define(0x1122, 0, -999, 999);
   r.define(0x1123, 0, 0, 0xFFFF);
   r.defineList(0x1124, 0, 2);
   r.define(0x1125, 0, 0, 0xFFFF);

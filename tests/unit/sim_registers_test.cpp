@@ -37,16 +37,16 @@ struct ModelRegs {
   int model;
   std::uint16_t comWrite;
   std::uint16_t unlock;
-  std::uint16_t factoryReg;  // a register marked for the factory unlock (PV offset)
+  std::uint16_t factoryReg;  // a register that needs the factory unlock (PV offset, RTD offset)
   std::uint16_t rangeHigh;
   std::uint16_t listReg;  // unit list, three items
 };
 
 const ModelRegs kModels[] = {
     {0, 0x471A, 0x471B, 0x4714, 0x4706, 0x4717},
-    {1, 0x4726, 0x472A, 0x471D, 0x4704, 0x4724},
-    {2, 0x4726, 0x472A, 0x471D, 0x4704, 0x4724},
-    {6, 0x4726, 0x472A, 0x471D, 0x4704, 0x4724},
+    {1, 0x4726, 0x472A, 0x4732, 0x4704, 0x4724},
+    {2, 0x4726, 0x472A, 0x4732, 0x4704, 0x4724},
+    {6, 0x4726, 0x472A, 0x4732, 0x4704, 0x4724},
 };
 
 TEST_F(SimRegisters, ComWriteDisabledRefusesEveryWriteButItsOwn) {
@@ -96,10 +96,21 @@ TEST_F(SimRegisters, FactoryRegistersTakeOneWriteAfterTheUnlock) {
   }
 }
 
+TEST_F(SimRegisters, RegistersTheDownloadWritesWithoutUnlockAreOpen) {
+  // The whole-set download writes these straight after other writes, with no unlock before.
+  for (auto [model, reg] : {std::pair{1, 0x471D}, {6, 0x471D}, {6, 0x1121}, {6, 0x1122}}) {
+    SCOPED_TRACE(::testing::Message() << "model " << model << " reg " << std::hex << reg);
+    m_line = SimLine();
+    add(device(1, model));
+    ASSERT_TRUE(write(1, 0x4701, 300).ok());
+    EXPECT_TRUE(write(1, static_cast<std::uint16_t>(reg), -15).ok());
+    EXPECT_EQ(asSigned(word(1, static_cast<std::uint16_t>(reg))), -15);
+  }
+}
+
 TEST_F(SimRegisters, RestoreAndClearNeedTheUnlockAndTheCode) {
   add(device(1, 1));
   ASSERT_TRUE(write(1, 0x4701, 777).ok());
-  ASSERT_TRUE(write(1, 0x472A, 0x5A3C).ok());
   ASSERT_TRUE(write(1, 0x471D, -20).ok());
   EXPECT_TRUE(refusedWith(write(1, 0x474F, 0x5A3C), kIllegalCommand));
   ASSERT_TRUE(write(1, 0x472A, 0x5A3C).ok());
