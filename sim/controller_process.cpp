@@ -132,6 +132,11 @@ void Controller::updateOutputs() {
     heat = std::clamp(hold + error * 1000.0 / pb, 0.0, 1000.0);
     cool = std::clamp(-error * 1000.0 / pb, 0.0, 1000.0);
   }
+  if (l.model == 0) {
+    // Model code 0 reports a cooling output 1 in bit 2 of its status word.
+    const std::uint16_t status = m_registers.get(l.statusWord);
+    m_registers.set(l.statusWord, out1Cools ? (status | 0x04u) : (status & ~0x04u));
+  }
   m_out1 = out1Cools ? cool : heat;
   m_out2 = hasOut2 ? (out1Cools ? heat : cool) : 0;
   if (l.model == 0) {

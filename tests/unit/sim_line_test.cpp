@@ -1,6 +1,8 @@
 // The line: who answers what, frame assembly, protocol change, broadcast, faults and timing.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "comm/crc16.h"
 #include "sim/frame_assembler.h"
 #include "sim_fixture.h"
@@ -166,6 +168,25 @@ TEST_F(SimLineTest, AsciiWithBadLrcOrLowerCaseDigits) {
   EXPECT_EQ(send_text(":010347010001b3\r\n").size(), 1u) << "lower-case digits are read";
   EXPECT_TRUE(send_text(":010347010001B3\n").empty()) << "no CR";
   EXPECT_TRUE(send_text(std::string(2000, '1') + "\r\n").empty());
+}
+
+TEST_F(SimLineTest, NoiseOfAnyKindIsSurvivedAndTheLineRecovers) {
+  add(device(1, 1));
+  add(device(2, 6, Framing::Rtu));
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> length(1, 300);
+  for (int chunk = 0; chunk < 2000; ++chunk) {
+    std::vector<std::uint8_t> noise(static_cast<std::size_t>(length(random)));
+    for (auto& b : noise) b = static_cast<std::uint8_t>(byte(random));
+    if (chunk % 7 == 0) noise[0] = ':';
+    m_nowMs += chunk % 3;  // sometimes within the silence, sometimes not
+    const auto& line = chunk % 2 ? defaultLine(Framing::Rtu) : defaultLine(Framing::Ascii);
+    m_line.bytesFromMaster(noise, line, m_nowMs);
+  }
+  m_nowMs += 1000;
+  EXPECT_TRUE(send(Framing::Ascii, 1, comm::kReadHolding, 0x4701, 1).ok());
+  EXPECT_TRUE(send(Framing::Rtu, 2, comm::kReadHolding, 0x4701, 1).ok());
 }
 
 TEST_F(SimLineTest, LatencyAndPacingSetArrivalTimes) {

@@ -210,6 +210,14 @@ TEST_F(SimRegisters, PollRequestsOfEveryModelAreAnswered) {
 TEST_F(SimRegisters, StatusWordsAgreeWithTheParameters) {
   add(device(1, 1));
   add(device(2, 6));
+  add(device(3, 0));
+  // Model code 0: kind 1 reads the status word (bit 2 cooling) and the input type.
+  ASSERT_TRUE(write(3, 0x4718, 1).ok());
+  wait(200);
+  const auto kind1 = read(3, 0x470F, 2);
+  ASSERT_TRUE(kind1.ok());
+  EXPECT_EQ(kind1.words[0] & 0x05, 0x05) << "Com. Write and cooling";
+  EXPECT_EQ(kind1.words[1], 1);
   for (int address : {1, 2}) {
     SCOPED_TRACE(address);
     // Kind 1 of model codes 1 and 6: unit "C" and one decimal.
