@@ -1,0 +1,171 @@
+// User changes on the panel become the single write job of the engine.
+#include "params/edit_rules.h"
+
+#include <limits>
+#include <string>
+
+#include "comm/conversions.h"
+#include "comm/messages.h"
+#include "params/write_table.h"
+
+namespace velkor::params {
+
+namespace {
+
+constexpr int kLockNotSv = 2;
+constexpr int kLockNotSvWord = 11;  // how controllers other than model code 6 store "Not SV"
+constexpr int kUnitEu = 2;
+
+// The job fields are touched only when a write is really raised: a refused change must not
+// alter a write that is still waiting for its turn.
+void raiseWrite(monitor::MonitorState& m, int reg, int value) {
+  m.WriteRegister = reg;
+  m.WriteValue = value;
+  m.WritePending = true;
+}
+
+bool comWriteOn(const EditorContext& ctx) {
+  return ctx.selected().ComWriteEnabled == 1;
+}
+
+// A locked model code 2 controller never reports "Com. Write"; its security level decides:
+// at "PV,SV" the SV is the one thing it accepts.
+bool editAllowed(const EditorContext& ctx, std::string_view box) {
+  const monitor::Slot& s = ctx.monitor.selected();
+  if (ctx.model() == 2 && s.SecurityLevel < 4) return box == "SV" && s.SecurityLevel == 2;
+  return comWriteOn(ctx);
+}
+
+int decimalsFor(const EditorContext& ctx, Decimals d, bool& pad) {
+  pad = false;
+  switch (d) {
+    case Decimals::Two:
+      return 2;
+    case Decimals::PaddedThree:
+      pad = true;
+      return 3;
+    case Decimals::S: {
+      if (ctx.model() != 6) return 1;
+      pad = true;
+      const ParameterBlock& b = ctx.editor.Block;
+      const bool validPoint = b.DecimalPoint >= 0 && b.DecimalPoint <= 3;
+      return b.Unit == kUnitEu && validPoint ? b.DecimalPoint : 1;
+    }
+    default:
+      return 1;
+  }
+}
+
+bool fitsRegister(long long value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
+}  // namespace
+
+WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int itemIndex) {
+  const auto row = listRow(list);
+  if (!row) return {};
+  const int model = ctx.model();
+  monitor::MonitorState& m = ctx.monitor;
+  ctx.panel.setItemIndex(list, itemIndex);
+
+  int value = itemIndex;
+  if (row->unlock) m.UnlockPending = true;
+  if ((list == "LockStatus" || list == "LockStatusX") && itemIndex == kLockNotSv && model != 6) {
+    value = kLockNotSvWord;
+  }
+  if (model == 2 && list == "Pointer") {
+    ctx.selected().DecimalCode = itemIndex;
+    m.RefreshParameters = true;
+    return {WriteOutcome::DisplayOnly, {}};
+  }
+  const int reg = row->registerFor(model);
+  if (reg == kNoRegister) return {WriteOutcome::Refused, {}};
+
+  bool allowed = comWriteOn(ctx) || list == (model == 6 ? "ComWriteX" : "ComWrite");
+  if (list == "PIDitemX") allowed = model == 6 && comWriteOn(ctx);
+  if (!allowed) return {WriteOutcome::Refused, {}};
+  raiseWrite(m, reg, value);
+  return {WriteOutcome::Written, {}};
+}
+
+WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_view text) {
+  const auto row = editRow(box);
+  if (!row) return {};
+  const int model = ctx.model();
+  monitor::MonitorState& m = ctx.monitor;
+  ctx.panel.setText(box, std::string(text));
+
+  bool pad = false;
+  const int decimals = decimalsFor(ctx, row->decimals, pad);
+  std::string typed(text);
+  if (pad) typed += comm::fractionZeroPad(typed);
+  const std::int32_t scaled = comm::decimalTextToScaled(typed, decimals);
+  long long value = scaled;
+  if (scaled != comm::kBadNumber && row->dividesFor(model)) value /= 10;
+  // Not a number, or more than a register holds: the controller's value goes back in the box.
+  if (scaled == comm::kBadNumber || !fitsRegister(value)) {
+    m.RefreshParameters = true;
+    return {WriteOutcome::NotANumber, {}};
+  }
+
+  if (row->unlock) m.UnlockPending = true;
+  const int reg = row->registerFor(model);
+  if (reg == kNoRegister || !editAllowed(ctx, box)) {
+    return {WriteOutcome::Refused, comm::msg::WrongModelFunction};
+  }
+  raiseWrite(m, reg, static_cast<int>(value));
+  return {WriteOutcome::Written, {}};
+}
+
+WriteResult TogglePanelBit(EditorContext& ctx, std::string_view panel) {
+  const auto row = toggleRow(panel);
+  if (!row) return {};
+  if (ctx.model() != 6) return {WriteOutcome::Refused, {}};
+  const ParameterBlock& b = ctx.editor.Block;
+  int field = 0;
+  switch (row->field) {
+    case ToggleField::AlarmOptions1:
+      field = b.AlarmOptions1;
+      break;
+    case ToggleField::AlarmOptions2:
+      field = b.AlarmOptions2;
+      break;
+    case ToggleField::AlarmOptions3:
+      field = b.AlarmOptions3;
+      break;
+    case ToggleField::FunctionBits:
+      field = b.FunctionBits;
+      break;
+    case ToggleField::OutputInvert:
+      field = b.OutputInvert;
+      break;
+  }
+  // The stored field stays as read; the re-read after the write brings the controller's value.
+  const int value = field ^ (1 << row->bit);
+  ctx.panel.setColour(panel, (value >> row->bit) & 1 ? Colour::Purple : Colour::ButtonFace);
+  raiseWrite(ctx.monitor, row->reg, value);
+  return {WriteOutcome::Written, {}};
+}
+
+std::string_view restoreOrClearQuestion(std::string_view button) {
+  if (button == "ClearBt1") return comm::msg::ConfirmRestoreDefault;
+  if (button == "ClearBt2") return comm::msg::ConfirmClearFactory;
+  return {};
+}
+
+WriteResult RestoreOrClear(EditorContext& ctx, std::string_view button, const Confirm& confirm) {
+  const std::string_view question = restoreOrClearQuestion(button);
+  if (question.empty()) return {};
+  if (!confirm || !confirm(question)) return {WriteOutcome::Cancelled, {}};
+  const int model = ctx.model();
+  const bool restore = button == "ClearBt1";
+  const int reg = model == 0 ? (restore ? 0x4724 : 0x4725) : (restore ? 0x474E : 0x474F);
+  if (model != 2 && !comWriteOn(ctx)) return {WriteOutcome::Refused, {}};
+  ctx.monitor.UnlockPending = true;
+  raiseWrite(ctx.monitor, reg, monitor::kFactoryUnlockCode);
+  return {WriteOutcome::Written, {}};
+}
+
+}  // namespace velkor::params

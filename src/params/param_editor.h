@@ -1,0 +1,57 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "monitor/monitor_state.h"
+#include "params/control_state.h"
+#include "params/edit_rules.h"
+#include "params/editor_context.h"
+#include "params/editor_state.h"
+
+namespace velkor::params {
+
+// The parameter editor of the monitor window without its widgets: it decodes the engine's poll
+// replies, keeps the panel's control states and turns user changes into write jobs.
+//
+// The window calls, from its MonitorObserver:
+//   pollReply(slot, kind, words)   for every accepted poll reply (kinds 1..36);
+//   panelFromStatus()              for MonitorObserver::panelFromStatus (locked model code 2);
+//   showFactoryControls(false)     for MonitorObserver::hideFactoryControls;
+// from its own events: arrange() when the selected controller's model is known or the selection
+// changed, reset() with ResetMonitor, setFactoryCodeInPasswordBox() when the password box's
+// text is committed, and the commit... calls from the panel's widgets. After each call it hands
+// panel().takeTouched() to the binder and applies and clears state().Menus.
+class ParamEditor {
+ public:
+  explicit ParamEditor(monitor::MonitorState& monitor);
+
+  EditorState& state() { return m_state; }
+  const EditorState& state() const { return m_state; }
+  PanelModel& panel() { return m_panel; }
+  const PanelModel& panel() const { return m_panel; }
+  EditorContext context() { return {m_monitor, m_state, m_panel}; }
+
+  void pollReply(int slot, int kind, std::span<const int> words);
+  void panelFromStatus();
+  void arrange();
+  void reset();
+  void setFactoryCodeInPasswordBox(bool holdsFactoryCode);
+  void showFactoryControls(bool shown);
+
+  WriteResult commitListChoice(std::string_view list, int itemIndex);
+  WriteResult commitEdit(std::string_view box, std::string_view text);
+  WriteResult togglePanelBit(std::string_view panel);
+  WriteResult restoreOrClear(std::string_view button, const Confirm& confirm);
+
+  // "PID Groups Edit" and a double click on PIDitemLb open the PID group window only for a
+  // model code 6 controller with firmware 2.50 or later.
+  bool canOpenPidGroups() const;
+
+ private:
+  monitor::MonitorState& m_monitor;
+  EditorState m_state;
+  PanelModel m_panel;
+};
+
+}  // namespace velkor::params

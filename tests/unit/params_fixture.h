@@ -1,0 +1,65 @@
+#pragma once
+
+// One monitor record with connected slots of chosen model codes and a parameter editor on it,
+// fed reply words as the engine would hand them on.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "params/param_editor.h"
+#include "params/reply_decoders.h"
+
+namespace velkor::params::testing {
+
+class EditorFixture {
+ public:
+  explicit EditorFixture(int model, int securityLevel = 8) : editor(monitor) {
+    addSlot(0, model, securityLevel);
+    monitor.SelectedSlot = 0;
+  }
+
+  void addSlot(int slot, int model, int securityLevel = 8) {
+    monitor::Slot& s = monitor.Slots[slot];
+    s.Connected = true;
+    s.FamilyTag = 65 + model;
+    s.SecurityLevel = securityLevel;
+  }
+
+  void select(int slot) {
+    monitor.SelectedSlot = slot;
+    editor.arrange();
+  }
+
+  // The words of one reply; missing ones are 0, up to the count the request asks for.
+  void reply(int kind, std::map<int, int> words = {}, int slot = -1) {
+    if (slot < 0) slot = monitor.SelectedSlot;
+    const int count = expectedWords(monitor, slot, kind);
+    std::vector<int> w(static_cast<std::size_t>(count), 0);
+    for (const auto& [index, value] : words) w.at(static_cast<std::size_t>(index)) = value;
+    monitor.PolledSlot = slot;
+    editor.pollReply(slot, kind, w);
+  }
+
+  // A whole block read of the selected controller, kinds in the order the engine sends them;
+  // words given per kind, everything else 0.
+  void readBlock(std::map<int, std::map<int, int>> words = {}) {
+    const int model = monitor.selected().modelCode();
+    std::vector<int> kinds{15, 16, 17, 18, 19};
+    if (model == 1) kinds.push_back(24);
+    if (model == 6) {
+      for (int k = 20; k <= 36; ++k) kinds.push_back(k);
+    }
+    for (int kind : kinds) reply(kind, words[kind]);
+  }
+
+  const ControlState& at(std::string_view name) const { return editor.panel().at(name); }
+  const ParameterBlock& block() const { return editor.state().Block; }
+  EditorSlot& slot(int i = 0) { return editor.state().Slots[static_cast<std::size_t>(i)]; }
+
+  monitor::MonitorState monitor;
+  ParamEditor editor;
+};
+
+}  // namespace velkor::params::testing

@@ -1,0 +1,77 @@
+// Register words shown with a decimal code, and the small decoding rules of the panel.
+#include <gtest/gtest.h>
+
+#include "params/decoding_rules.h"
+#include "params/format_reading.h"
+
+namespace velkor::params {
+namespace {
+
+TEST(FormatReading, WordsWithEachDecimalCode) {
+  struct Case {
+    int value;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {123, 1, "12.3"},
+      {5, 2, "0.05"},
+      {0xFFF6, 1, "- 1.0"},
+      {126, 255, "13"},
+      {125, 255, "13"},
+      {124, 255, "12"},
+      {0xFFFF, 0, "- 1"},
+      {1000, 3, "1.000"},
+      {7, 4, ""},
+      {0x7FFF, 0, "32767"},
+      {0x8000, 0, "- 32768"},
+      {-50, 1, "- 5.0"},  // fields held as ten times a negative word
+      {0xFFF1, 255, "- 2"},
+      {1234, 2, "12.34"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatReading(c.value, c.code), c.text) << c.value << " code " << c.code;
+  }
+}
+
+TEST(DecodingRules, LockStateByModelCode) {
+  struct Case {
+    int model;
+    int word;
+    int level;
+    int index;
+  };
+  const Case cases[] = {
+      {1, 11, 0, 2}, {1, 1, 0, 1}, {1, 0, 0, 0}, {6, 11, 0, 2},
+      {6, 1, 0, 1},  {0, 0, 0, 0}, {0, 2, 0, 1}, {0, 15, 0, 3},  // beyond the list: no selection
+      {2, 99, 1, 1}, {2, 0, 2, 2}, {2, 0, 4, 2}, {2, 0, 8, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lockStateIndex(c.model, c.word, c.level), c.index)
+        << "model " << c.model << " word " << c.word << " level " << c.level;
+  }
+}
+
+TEST(DecodingRules, RunStateFourShowsStop) {
+  EXPECT_EQ(runStateIndex(4), 0);
+  EXPECT_EQ(runStateIndex(3), 3);
+  EXPECT_EQ(runStateIndex(1), 1);
+}
+
+TEST(DecodingRules, DecimalCodes) {
+  for (int type : {1, 3, 5, 11, 12, 14, 15}) EXPECT_EQ(modelZeroDecimalCode(type), 1) << type;
+  for (int type : {0, 2, 4, 13, 18}) EXPECT_EQ(modelZeroDecimalCode(type), 255) << type;
+  EXPECT_EQ(decimalCodeForUnit(0, 0), 255);
+  EXPECT_EQ(decimalCodeForUnit(0, 1), 255);
+  EXPECT_EQ(decimalCodeForUnit(0, 2), 0);  // "EU" really has no decimals
+  EXPECT_EQ(decimalCodeForUnit(2, 1), 2);
+}
+
+TEST(DecodingRules, FirmwareVersionText) {
+  EXPECT_EQ(firmwareVersionText(0x0250), "F/W Version 2.50");
+  EXPECT_EQ(firmwareVersionText(0x0170), "F/W Version 1.70");
+  EXPECT_EQ(firmwareVersionText(0x0A0F), "F/W Version 10.0F");
+}
+
+}  // namespace
+}  // namespace velkor::params
