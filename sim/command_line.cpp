@@ -78,6 +78,8 @@ std::optional<std::string> parseFaults(std::string_view text, FaultConfig& fault
       faults.exception = *p;
     } else if (name == "delay") {
       faults.delay = *p;
+    } else if (name == "split") {
+      faults.split = *p;
     } else {
       return "unknown fault " + quoted(name);
     }
@@ -280,7 +282,8 @@ when the line is served, and runs until SIGINT or SIGTERM, then removes the link
        faults=F,...  faults with probabilities 0..1 per reply: drop (no reply), corrupt (one
                      byte changed), truncate (reply cut short), garbage (bytes after the reply),
                      wrongaddr (another address), exception (exception reply), delay (a late
-                     reply); delayms:N sets how late (default 2000)
+                     reply), split (the reply in several pieces a few ms apart);
+                     delayms:N sets how late a delayed reply comes (default 2000)
        latency=MS    time before every reply, 0..60000 (default 0)
        level=L       model code 2: security level 8, 4, 2 or 1 (default 8)
        key1=K,key2=K,key3=K

@@ -1,5 +1,7 @@
 #include "sim/faults.h"
 
+#include <algorithm>
+
 namespace velkor::sim {
 
 FaultInjector::FaultInjector(const FaultConfig& config, std::uint32_t seed)
@@ -44,6 +46,20 @@ void FaultInjector::changeFrame(Bytes& frame) {
     for (int n = count(m_random); n > 0; --n)
       frame.push_back(static_cast<std::uint8_t>(byte(m_random)));
   }
+}
+
+std::vector<std::pair<std::size_t, int>> FaultInjector::pieces(std::size_t size) {
+  std::vector<std::pair<std::size_t, int>> cuts;
+  if (size < 2 || !happens(m_config.split)) return cuts;
+  std::uniform_int_distribution<int> count(1, 3);
+  std::uniform_int_distribution<std::size_t> at(1, size - 1);
+  std::uniform_int_distribution<int> gap(1, 5);
+  for (int n = count(m_random); n > 0; --n) cuts.emplace_back(at(m_random), gap(m_random));
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end(),
+                         [](const auto& a, const auto& b) { return a.first == b.first; }),
+             cuts.end());
+  return cuts;
 }
 
 }  // namespace velkor::sim

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/wire.h"
 
@@ -17,11 +19,12 @@ struct FaultConfig {
   double wrongAddress = 0;  // the reply carries another address
   double exception = 0;     // an exception reply instead of the answer
   double delay = 0;         // the reply comes late
+  double split = 0;         // the reply arrives in several pieces a few milliseconds apart
   int delayMs = 2000;
 
   bool any() const {
     return drop > 0 || corrupt > 0 || truncate > 0 || garbage > 0 || wrongAddress > 0 ||
-           exception > 0 || delay > 0;
+           exception > 0 || delay > 0 || split > 0;
   }
 };
 
@@ -39,6 +42,9 @@ class FaultInjector {
   Outcome changeBody(Bytes& body);
   // After framing: corrupted byte, truncation, trailing garbage.
   void changeFrame(Bytes& frame);
+  // Where a frame of this size is cut into pieces, and the gap after each piece (ms); empty
+  // when it goes in one piece.
+  std::vector<std::pair<std::size_t, int>> pieces(std::size_t size);
 
  private:
   bool happens(double p);

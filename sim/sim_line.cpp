@@ -130,7 +130,15 @@ void SimLine::answer(Device& device, const Bytes& body, std::int64_t atMs,
   device.faults.changeFrame(frame);
   const std::int64_t start = atMs + controller.config().latencyMs + outcome.extraDelayMs;
   if (!m_options.pace) {
-    out.push_back({start, std::move(frame)});
+    std::size_t from = 0;
+    std::int64_t at = start;
+    for (const auto& [cut, gapMs] : device.faults.pieces(frame.size())) {
+      out.push_back({at, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from),
+                               frame.begin() + static_cast<std::ptrdiff_t>(cut))});
+      from = cut;
+      at += gapMs;
+    }
+    out.push_back({at, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end())});
     return;
   }
   const double charMs = characterTimeMs(link.line);

@@ -19,7 +19,7 @@ TEST(SimCommandLine, DevicesTakeTheirOptionsAndTheLineDefaults) {
   const SimOptions o =
       parsed({"--device", "1:model=6,fw=0x240", "--link", "/tmp/l", "--device",
               "2:model=2,settings=19200,8,N,2,RTU,latency=15,level=4,key2=0xBEEF", "--device",
-              "3:model=1,faults=drop:0.1,corrupt:0.05,delay:1,delayms:300", "--settings",
+              "3:model=1,faults=drop:0.1,corrupt:0.05,delay:1,delayms:300,split:0.5", "--settings",
               "4800,8,O,1,ASCII", "--seed", "42", "--pace"});
   EXPECT_EQ(o.linkPath, "/tmp/l");
   EXPECT_EQ(o.seed, 42u);
@@ -44,6 +44,7 @@ TEST(SimCommandLine, DevicesTakeTheirOptionsAndTheLineDefaults) {
   EXPECT_DOUBLE_EQ(d3.faults.corrupt, 0.05);
   EXPECT_DOUBLE_EQ(d3.faults.delay, 1.0);
   EXPECT_EQ(d3.faults.delayMs, 300);
+  EXPECT_DOUBLE_EQ(d3.faults.split, 0.5);
 }
 
 TEST(SimCommandLine, DefaultLineIs9600SevenEvenOneAscii) {
@@ -110,9 +111,10 @@ TEST(SimCommandLine, HelpNamesEveryOption) {
   ASSERT_TRUE(std::holds_alternative<SimOptions>(result));
   EXPECT_TRUE(std::get<SimOptions>(result).help);
   const std::string text = usageText();
-  for (const char* word : {"--link", "--settings", "--device", "--seed", "--pace", "model=", "fw=",
-                           "settings=", "faults=", "latency=", "level=", "key1=", "drop", "corrupt",
-                           "truncate", "garbage", "wrongaddr", "exception", "delay"}) {
+  for (const char* word :
+       {"--link",    "--settings", "--device",  "--seed",    "--pace", "model=", "fw=",
+        "settings=", "faults=",    "latency=",  "level=",    "key1=",  "drop",   "corrupt",
+        "truncate",  "garbage",    "wrongaddr", "exception", "delay",  "split"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
   }
 }

@@ -273,6 +273,24 @@ TEST_F(SimLineTest, GarbageAndDelayKeepTheReplyIntact) {
   EXPECT_TRUE(comm::checkReply(request, reply).ok());
 }
 
+TEST_F(SimLineTest, SplitRepliesArriveInPiecesThatJoinToTheReply) {
+  DeviceConfig config = device(1, 1);
+  config.faults.split = 1.0;
+  add(config);
+  const auto request = comm::buildRequest(Framing::Ascii, 1, comm::kReadHolding, 0x4700, 4);
+  const auto chunks = m_line.bytesFromMaster(request.bytes(), comm::LineSettings{}, 1000);
+  ASSERT_GE(chunks.size(), 2u);
+  std::vector<std::uint8_t> joined;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (i > 0) {
+      EXPECT_GT(chunks[i].atMs, chunks[i - 1].atMs);
+    }
+    EXPECT_FALSE(chunks[i].bytes.empty());
+    joined.insert(joined.end(), chunks[i].bytes.begin(), chunks[i].bytes.end());
+  }
+  EXPECT_TRUE(comm::checkReply(request, joined).ok());
+}
+
 TEST_F(SimLineTest, FaultsRepeatWithTheSeed) {
   auto run = [](std::uint32_t seed) {
     SimLine line(SimLine::Options{seed, false, false});
