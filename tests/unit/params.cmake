@@ -1,3 +1,4 @@
 # Parameter editor core: decoders, panel rules, edit rules.
 velkor_unit_test(params_format_reading velkor_params)
 velkor_unit_test(params_decoders velkor_params)
+velkor_unit_test(params_panel velkor_params)
