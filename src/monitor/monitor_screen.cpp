@@ -1,0 +1,690 @@
+#include "monitor/monitor_screen.h"
+
+#include <string>
+
+#include "comm/messages.h"
+
+namespace velkor::monitor {
+
+namespace {
+
+std::string named(std::string_view base, int slot) {
+  return std::string(base) + std::to_string(slot);
+}
+
+int word(std::span<const int> words, std::size_t i) { return i < words.size() ? words[i] : 0; }
+
+constexpr std::string_view kFrontLamps[] = {"ATLED",   "O1LED",   "O2LED", "ALM1LED",
+                                            "ALM2LED", "ALM3LED", "DegC",  "DegF"};
+constexpr std::string_view kPidSetControls[] = {"PIDitemLb",   "PIDitemX",   "PidSVLb",
+                                                "PidSV",       "FuzzyGainLb", "FuzzyGain",
+                                                "FuzzyDeadbandLb", "FuzzyDeadband"};
+constexpr std::string_view kFactoryGroupOne[] = {
+    "OutType1LB", "OutputType1", "RTDOfsLb", "RTDOfs", "RTDGainLb", "RTDGain", "TCOfsLb",
+    "TCOfs",      "TCGainLb",    "TCGain",   "ColdJLb", "ColdJ",    "ClearBt1", "ClearBt2"};
+constexpr std::string_view kFactoryGroupTwo[] = {"OutType2LB", "OutputType2", "mVOfsLb",
+                                                 "mVOfs",      "mVGainLb",    "mVGain"};
+// Input types of a model code 0 controller that read with one decimal.
+constexpr int kModel0DecimalInputs[] = {1, 3, 5, 11, 12, 14, 15};
+
+}  // namespace
+
+MonitorScreen::MonitorScreen(MonitorState& state) : m_state(state) { designedLook(); }
+
+ControlState& MonitorScreen::at(std::string_view name, int slot) {
+  return m_controls.at(named(name, slot));
+}
+
+bool MonitorScreen::lockedModel2(int slot) const {
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  return s.modelCode() == 2 && s.SecurityLevel < 4;
+}
+
+void MonitorScreen::flush() {
+  if (m_changed && m_controls.pending()) m_changed();
+}
+
+// ---- window life ----
+
+void MonitorScreen::designedLook() {
+  for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1", "SAVE1", "SAVEAS1", "UPLOAD1",
+                           "DOWNLOAD1", "WRITEALL", "RAMPSOAK1", "MENUPROPERTY1", "PIDGROUPS1"}) {
+    at(menu).enabled = false;
+  }
+  // The trend view arrives later; until then its entry stays off.
+  at("PVRECORD1").enabled = false;
+  at("DebugPL").visible = false;
+  at("ErrMessage").visible = false;
+  at("ProgressBar").visible = false;
+  at("ProgressLb").visible = false;
+  at("ParaPL").visible = false;
+  at("DrawIme").visible = false;
+  at("FWVersion").front = true;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    at("O1Lb", slot).textColour = Colour::Red;
+    at("O2Lb", slot).textColour = Colour::Blue;
+    at(named("Adr", slot) + "Lb").colour = Colour::Gray;
+  }
+  at("O1Lb").textColour = Colour::Red;
+  at("O2Lb").textColour = Colour::Blue;
+  at("ErrMessage").colour = Colour::Teal;
+  setDisplayHeight(m_displayHeight);
+}
+
+void MonitorScreen::setDisplayHeight(int height) {
+  m_displayHeight = height > 0 ? height : kDesignHeight;
+  at("PVDisp").fontSize = font(26);
+  at("SVDisp").fontSize = font(26);
+  flush();
+}
+
+void MonitorScreen::windowShown() {
+  ResetMonitor(m_state);
+  for (const char* menu : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "WRITEALL", "RAMPSOAK1"}) {
+    at(menu).enabled = false;
+  }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    m_state.Slots[slot].LedStatus = 255;
+    m_display[slot].ComWriteEnabled = 255;
+    ResetSlotDisplay(slot);
+  }
+  ClearFrontPanel();
+  m_state.TrendViewShown = false;
+  m_justConnected = -1;
+  flush();
+}
+
+void MonitorScreen::windowClosed() {
+  for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = false;
+  m_state.ParameterPanelShown = false;
+  m_state.TrendViewShown = false;
+  at("SETTING1").checked = false;
+  at("PVRECORD1").checked = false;
+  flush();
+}
+
+// ---- slot looks ----
+
+void MonitorScreen::ShowSlotConnected(int slot, bool connected) {
+  at("RunLED", slot).colour = connected ? Colour::Lime : Colour::Gray;
+  at(named("Adr", slot) + "Lb").colour = connected ? Colour::SkyBlue : Colour::Gray;
+  at("RunBt", slot).text = std::string(connected ? comm::msg::Cancel : comm::msg::Connect);
+  at(named("Device", slot) + "1").text = deviceMenuText(slot, connected);
+}
+
+void MonitorScreen::ShowSelection(int slot, bool selected) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  at("SelPanel", slot).colour = selected ? Colour::Yellow : Colour::Silver;
+  at("RunLED", slot).colour = Colour::Lime;
+}
+
+void MonitorScreen::SetLinkColour(int slot, Colour colour) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  at("RunLED", slot).colour = colour;
+}
+
+void MonitorScreen::ResetSlotDisplay(int slot) {
+  ShowSlotConnected(slot, false);
+  at("PV", slot).text = "0";
+  at("SV", slot).text = "0";
+  for (const char* bar : {"OUT1", "OUT2"}) {
+    ControlState& c = at(bar, slot);
+    c.visible = false;
+    c.value = 0;
+  }
+  at("O1Lb", slot).visible = false;
+  at("O2Lb", slot).visible = false;
+  at("StatusPl", slot).visible = false;
+  for (const char* lamp : {"ALM1LED", "ALM2LED", "ALM3LED"}) {
+    ControlState& c = at(lamp, slot);
+    c.visible = false;
+    c.colour = Colour::Silver;
+  }
+  for (const char* label : {"ALM1LB", "ALM2LB", "ALM3LB"}) at(label, slot).visible = false;
+  at("EV1LED", slot).colour = Colour::Silver;
+  at("EV2LED", slot).colour = Colour::Silver;
+  at("SelPanel", slot).colour = Colour::Silver;
+}
+
+void MonitorScreen::ClearFrontPanel() {
+  at("PVDisp").text = "";
+  at("SVDisp").text = "";
+  for (std::string_view lamp : kFrontLamps) at(lamp).colour = Colour::Gray;
+  for (const char* name : {"ParaPL", "DrawIme", "O1Lb", "O2Lb", "Out1Qty", "Out2Qty"}) {
+    at(name).visible = false;
+  }
+}
+
+// ---- live values ----
+
+void MonitorScreen::ShowReading(int slot) {
+  SlotDisplay& d = m_display[clampSlot(slot)];
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  if (s.modelCode() != 0) d.PvStatus = (d.PvRaw & 0xFF00) == 0x8000 ? d.PvRaw : 0;
+  const bool status = d.PvStatus != 0;
+  const std::string pv =
+      status ? std::string(pvStatusText(d.PvStatus)) : FormatReading(d.PvRaw, d.DecimalCode);
+  const std::string sv = FormatReading(d.SvRaw, d.DecimalCode);
+
+  ControlState& pvField = at("PV", slot);
+  pvField.fontSize = font(status ? 8 : 10);
+  pvField.text = pv;
+  if (s.ProgramRunning == 0) at("SV", slot).text = sv;
+
+  if (!isSelected(slot)) return;
+  ControlState& front = at("PVDisp");
+  front.fontSize = font(status ? 14 : 26);
+  front.align = status ? Align::Centre : Align::Right;
+  front.text = pv;
+  if (s.ProgramRunning == 0) {
+    at("SVDisp").text = sv;
+    if (m_programDisplayShown) {
+      m_programDisplayShown = false;
+      at("SVDisp").fontSize = font(26);
+      at("ProgDisp").visible = false;
+      at("SV").visible = true;
+    }
+  }
+}
+
+void MonitorScreen::ShowOutputs(int slot) {
+  const SlotDisplay& d = m_display[clampSlot(slot)];
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  const int selectedOptions = m_state.hasSelection() ? m_display[m_state.SelectedSlot].HardwareOptions : 0;
+  const OutputLook look = outputLook(s.modelCode(), d, s.FirmwareVersion, selectedOptions);
+
+  auto lampAndLabel = [&](const char* lamp, const char* label, bool shown) {
+    at(lamp, slot).visible = shown;
+    at(label, slot).visible = shown;
+  };
+  lampAndLabel("ALM1LED", "ALM1LB", look.alarm1);
+  lampAndLabel("ALM2LED", "ALM2LB", look.alarm2);
+  lampAndLabel("ALM3LED", "ALM3LB", look.alarm3);
+
+  auto bar = [&](std::string label, std::string gauge, bool shown, bool cooling, int level) {
+    at(label).visible = shown;
+    at(gauge).visible = shown;
+    if (!shown) return;
+    at(label).textColour = cooling ? Colour::Blue : Colour::Red;
+    ControlState& g = at(gauge);
+    g.colour = cooling ? Colour::SkyBlue : Colour::Fuchsia;
+    g.value = level;
+  };
+  bar(named("O1Lb", slot), named("OUT1", slot), look.out1, look.out1Cooling, d.Out1Level);
+  bar(named("O2Lb", slot), named("OUT2", slot), look.out2, look.out2Cooling, d.Out2Level);
+  if (isSelected(slot)) {
+    bar("O1Lb", "Out1Qty", look.out1, look.out1Cooling, d.Out1Level);
+    bar("O2Lb", "Out2Qty", look.out2, look.out2Cooling, d.Out2Level);
+  }
+}
+
+void MonitorScreen::ShowLeds(int slot) {
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  const int leds = canonicalLedByte(s.LedStatus, s.modelCode());
+  auto on = [&](int bit) { return (leds >> bit) & 1; };
+  at("ALM1LED", slot).colour = on(4) ? Colour::Red : Colour::Silver;
+  at("ALM2LED", slot).colour = on(1) ? Colour::Red : Colour::Silver;
+  at("ALM3LED", slot).colour = on(0) ? Colour::Red : Colour::Silver;
+  at("DegLb", slot).text = std::string(unitTextOfLeds(leds));
+  if (!isSelected(slot)) return;
+  auto lamp = [&](const char* name, int bit, Colour lit) {
+    at(name).colour = on(bit) ? lit : Colour::Gray;
+  };
+  lamp("ALM3LED", 0, Colour::Red);
+  lamp("ALM2LED", 1, Colour::Red);
+  lamp("DegC", 2, Colour::Yellow);
+  lamp("DegF", 3, Colour::Yellow);
+  lamp("ALM1LED", 4, Colour::Red);
+  lamp("O2LED", 5, Colour::Lime);
+  lamp("O1LED", 6, Colour::Lime);
+  lamp("ATLED", 7, Colour::Lime);
+}
+
+void MonitorScreen::ShowProgramStatus(int slot, std::span<const int> words) {
+  const std::string text = programStatusText(words, m_display[clampSlot(slot)], m_state.FactoryMode);
+  if (isSelected(slot)) {
+    ControlState& sv = at("SVDisp");
+    sv.fontSize = font(word(words, 0) == 2 ? 24 : 26);
+    sv.text = text;
+    if (!m_programDisplayShown) {
+      m_programDisplayShown = true;
+      at("ProgDisp").visible = true;
+      at("SV").visible = false;
+      at("ProgDisp").value = word(words, 0);
+    }
+  }
+  at("SV", slot).text = text;
+}
+
+void MonitorScreen::ShowCurrentsAndEvents(int slot) {
+  const SlotDisplay& d = m_display[clampSlot(slot)];
+  at("EV1LED", slot).colour = (d.EventBits & 1) ? Colour::Red : Colour::Silver;
+  at("EV2LED", slot).colour = (d.EventBits & 2) ? Colour::Red : Colour::Silver;
+  at("EV3LED", slot).colour = (d.EventBits & 4) ? Colour::Red : Colour::Silver;
+  at("CT1Dev", slot).text = "CT1= " + FormatReading(d.Ct1, 1) + " A";
+  at("CT2Dev", slot).text = "CT2= " + FormatReading(d.Ct2, 1) + " A";
+}
+
+void MonitorScreen::ShowRemoteInput(int slot) {
+  const SlotDisplay& d = m_display[clampSlot(slot)];
+  const char* unit = m_remoteTypeIndex == 0 || m_remoteTypeIndex == 1 ? "mA" : "V";
+  at("RemoteDev", slot).text = "Rm= " + FormatReading(d.RemoteInput, 3) + unit;
+}
+
+void MonitorScreen::ShowOptionPanels(int slot) {
+  const int options = m_display[clampSlot(slot)].OptionWord;
+  auto bit = [&](int n) { return ((options >> n) & 1) != 0; };
+  at("StatusPl", slot).visible = (options & 0x12F) != 0;
+  for (const char* name : {"EV1LB", "EV1LED"}) at(name, slot).visible = bit(2);
+  for (const char* name : {"EV2LB", "EV2LED"}) at(name, slot).visible = bit(5);
+  for (const char* name : {"EV3LB", "EV3LED"}) at(name, slot).visible = bit(8);
+  at("CT1Dev", slot).visible = bit(0);
+  at("RemoteDev", slot).visible = bit(1);
+  const bool singleOutput =
+      m_state.hasSelection() && m_display[m_state.SelectedSlot].HeatCoolMode > 3;
+  at("CT2Dev", slot).visible = bit(3) && !singleOutput;
+}
+
+void MonitorScreen::ApplyStatusReply(int slot, std::span<const int> words) {
+  SlotDisplay& d = m_display[clampSlot(slot)];
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  const int w0 = word(words, 0);
+  const int w1 = word(words, 1);
+  const bool selected = isSelected(slot);
+  switch (s.modelCode()) {
+    case 0: {
+      d.HeatCoolMode = (w0 & 0x04) ? 1 : 0;
+      d.DecimalCode = 255;
+      for (int type : kModel0DecimalInputs) {
+        if (w1 == type) d.DecimalCode = 1;
+      }
+      if (selected) {
+        at("UPLOAD1").enabled = true;
+        at("RAMPSOAK1").enabled = false;
+      }
+      break;
+    }
+    case 1:
+    case 6:
+      d.DecimalCode = (w1 == 0 && w0 < 2) ? 255 : w1;
+      if (selected) {
+        at("UPLOAD1").enabled = true;
+        at("RAMPSOAK1").enabled = false;
+      }
+      break;
+    case 2: {
+      d.DecimalCode = 1;
+      if (selected) {
+        const bool open = (s.SecurityLevel & 0x0C) != 0;
+        at("UPLOAD1").enabled = open;
+        at("RAMPSOAK1").enabled = open;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MonitorScreen::ArrangeFrontPanel() {
+  if (!m_state.hasSelection()) return;
+  const int tag = m_state.Slots[m_state.SelectedSlot].FamilyTag;
+  const FrontPanelArrangement a = frontPanelArrangement(tag);
+  if (a.changesPicture) {
+    at("ImeA1").front = !a.pictureB;
+    at("ImeB1").front = a.pictureB;
+    at("ALM3LED").visible = a.thirdAlarmAndOut2;
+    at("O2LED").visible = a.thirdAlarmAndOut2;
+    for (const char* lamp : {"ATLED", "O1LED", "ALM2LED"}) {
+      at(lamp).offsetX = a.lampsMovedLeft ? -kFrontLampShift : 0;
+    }
+    // The lamps sit on the picture: keep them in front of it.
+    for (std::string_view lamp : kFrontLamps) at(lamp).front = true;
+    at("PVDisp").front = true;
+    at("SVDisp").front = true;
+  }
+  if (modelCodeOfTag(tag) == 2) m_display[m_state.SelectedSlot].DecimalCode = 1;
+  if (a.hidePidSet) {
+    for (std::string_view name : kPidSetControls) at(name).visible = false;
+  }
+}
+
+void MonitorScreen::ShowFactoryControls(bool shown) {
+  m_state.FactoryControlsShown = shown;
+  for (std::string_view name : kFactoryGroupOne) at(name).visible = shown;
+  const int polledModel = m_state.Slots[clampSlot(m_state.PolledSlot)].modelCode();
+  const bool groupTwo = shown && polledModel != 0;
+  for (std::string_view name : kFactoryGroupTwo) at(name).visible = groupTwo;
+}
+
+// ---- commands ----
+
+void MonitorScreen::passwordEntered(std::string_view text) {
+  const bool has = m_state.hasSelection();
+  const int model = has ? m_state.Slots[m_state.SelectedSlot].modelCode() : -1;
+  const int comWrite = has ? m_display[m_state.SelectedSlot].ComWriteEnabled : 255;
+  switch (hiddenWordOf(text)) {
+    case HiddenWord::Factory:
+      if (has && factoryModeAllowed(model, comWrite)) {
+        m_state.FactoryMode = true;
+        m_state.RefreshParameters = true;
+        at("SecurityPL").visible = false;
+        at("AddFuncPL").visible = false;
+        if (model == 1) at("PIDGroupBox").visible = false;
+      }
+      break;
+    case HiddenWord::TraceUp:
+      at("DebugPL").visible = true;
+      at("ErrMessage").visible = true;
+      break;
+    case HiddenWord::TraceOut:
+      at("DebugPL").visible = false;
+      at("ErrMessage").visible = false;
+      break;
+    case HiddenWord::Other:
+      ShowFactoryControls(false);
+      m_state.FactoryMode = false;
+      if (model == 2 || comWrite == 1) at("SecurityPL").visible = true;
+      if (model == 6) at("AddFuncPL").visible = true;
+      break;
+  }
+  at("FWVersion").front = true;
+  flush();
+}
+
+void MonitorScreen::firmwareVersionDoubleClicked() {
+  at("FWVersion").front = false;
+  at("PassLb").visible = true;
+  at("PassEdit").visible = true;
+  flush();
+}
+
+void MonitorScreen::passwordLabelClicked() {
+  at("FWVersion").front = true;
+  flush();
+}
+
+void MonitorScreen::clearCounters(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  m_state.Slots[slot].ExecCount = 0;
+  m_state.Slots[slot].ErrorCount = 0;
+  at("ExecCnt", slot).text = "0";
+  at("ErrCnt", slot).text = "0";
+  if (noErrorsLeft(m_state)) {
+    ControlState& message = at("ErrMessage");
+    message.textColour = Colour::Green;
+    message.text = std::string(comm::msg::NoError);
+  }
+  flush();
+}
+
+void MonitorScreen::settingViewChosen() {
+  at("ParaPL").visible = true;
+  at("ParaPL").front = true;
+  at("DrawIme").visible = false;
+  at("SETTING1").checked = true;
+  at("PVRECORD1").checked = false;
+  m_state.TrendViewShown = false;
+  flush();
+}
+
+// ---- engine reports ----
+
+void MonitorScreen::slotIdentified(int slot) {
+  if (isSelected(slot)) ArrangeFrontPanel();
+  flush();
+}
+
+void MonitorScreen::setLedByte(int slot, int byte) {
+  Slot& s = m_state.Slots[clampSlot(slot)];
+  byte &= 0xFF;
+  if (byte == s.LedStatus) return;
+  s.LedStatus = byte;
+  ShowLeds(slot);
+}
+
+void MonitorScreen::showDiagnostics(int slot) {
+  if (!isSelected(slot) || lockedModel2(slot)) return;
+  const DiagnosticWords& w = m_diagnostics[clampSlot(slot)];
+  at("UV").text = std::to_string(w.inputVoltage);
+  at("ColdShow").text = FormatReading(w.coldJunction, 1);
+  if (m_state.Slots[clampSlot(slot)].modelCode() == 6) {
+    at("ColdmVShow").text = FormatReading(w.coldJunctionVoltage, 1);
+  }
+}
+
+void MonitorScreen::pollReply(int slot, int kind, std::span<const int> words) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  Slot& s = m_state.Slots[slot];
+  SlotDisplay& d = m_display[slot];
+  DiagnosticWords& diag = m_diagnostics[slot];
+  const int model = s.modelCode();
+  const bool locked = lockedModel2(slot);
+  const bool selected = isSelected(slot);
+  auto w = [&](std::size_t i) { return word(words, i); };
+
+  switch (kind) {
+    case 1:
+      ApplyStatusReply(slot, words);
+      break;
+    case 2:
+      if (model == 0) {
+        diag.inputVoltage = w(0);
+        d.PvStatus = w(3);
+      } else if (model == 1 || model == 6) {
+        d.ComWriteEnabled = w(0) & 1;
+        s.ProgramRunning = (w(0) >> 5) & 1;
+        d.HeatCoolMode = w(3);
+        if (selected) at("RAMPSOAK1").enabled = d.ComWriteEnabled == 1;
+        if (model == 6) {
+          at("MENUPROPERTY1").enabled = true;
+          if (m_state.hasSelection() && m_state.selected().FirmwareVersion >= 0x250) {
+            at("PIDGROUPS1").enabled = true;
+            at("PIDitemLb").hint = "Double Click to edit";
+          }
+        }
+      } else if (model == 2 && !locked) {
+        d.Out1Function = w(0);
+        d.Out2Function = w(5);
+      }
+      break;
+    case 3:
+    case 5:
+      d.PvRaw = w(0);
+      d.SvRaw = w(1);
+      if (model != 0 && !locked && words.size() >= 4) {
+        d.Out1Level = w(2);
+        d.Out2Level = w(3);
+      }
+      if (!locked) ShowOutputs(slot);
+      ShowReading(slot);
+      break;
+    case 4:
+      if (model == 0) {
+        d.HeatCoolMode = w(0);
+        d.ComWriteEnabled = w(2);
+        s.FirmwareVersion = w(3);
+        d.Out1Level = w(6) * 10;
+        diag.coldJunction = w(7);
+        s.ProgramRunning = 0;
+        setLedByte(slot, w(4));
+      } else if (locked) {
+        s.ProgramRunning = 0;
+        setLedByte(slot, w(0));
+      } else if (model == 1 || model == 2 || model == 6) {
+        s.FirmwareVersion = w(2);
+        s.ProgramRunning = w(3);
+        d.ProgramSv = w(4);
+        diag.coldJunction = w(6);
+        diag.inputVoltage = w(7);
+        setLedByte(slot, w(0));
+      }
+      break;
+    case 6:
+      if (model == 0) {
+        d.Out1Level = w(2) * 10;
+        setLedByte(slot, w(0));
+      } else if (locked) {
+        setLedByte(slot, w(0));
+      } else if (model == 1 || model == 2 || model == 6) {
+        setLedByte(slot, w(5));
+      }
+      showDiagnostics(slot);
+      break;
+    case 7:
+      if (model == 6) diag.coldJunctionVoltage = w(6);
+      break;
+    case 8:
+      ShowProgramStatus(slot, words);
+      break;
+    case 9:
+      if (model == 6) {
+        d.Ct1 = w(0);
+        d.Ct2 = w(1);
+        d.EventBits = w(7);
+        ShowCurrentsAndEvents(slot);
+      }
+      break;
+    case 10:
+      if (model == 6) {
+        d.RemoteInput = w(0);
+        ShowRemoteInput(slot);
+      }
+      break;
+    case 15:
+      if (model != 0) d.ComWriteEnabled = w(6);
+      break;
+    case 17:
+      if (model == 0) {
+        d.HeatCoolMode = w(0);
+        d.ComWriteEnabled = w(2);
+        d.Out1Level = w(6) * 10;
+      } else if (model == 1 || model == 6) {
+        d.HeatCoolMode = w(2);
+        if (model == 6) d.HardwareOptions = w(7);
+      } else if (model == 2) {
+        d.Out1Function = w(2);
+        d.Out2Function = w(7);
+      }
+      break;
+    case 19:
+      // The parameter block is in: its panel appears the first time, unless the trend is shown.
+      if (!m_state.ParameterPanelShown && !m_state.TrendViewShown) showParameterPanel();
+      break;
+    case 29:
+      if (model == 6) {
+        d.OptionWord = w(0);
+        ShowOptionPanels(slot);
+      }
+      break;
+    default:
+      break;
+  }
+  flush();
+}
+
+void MonitorScreen::errorMessage(std::string_view text) {
+  ControlState& message = at("ErrMessage");
+  message.text = std::string(text);
+  message.textColour = Colour::Red;
+  flush();
+}
+
+void MonitorScreen::errorCountsChanged() {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    at("ErrCnt", slot).text = std::to_string(m_state.Slots[slot].ErrorCount);
+  }
+  flush();
+}
+
+void MonitorScreen::execCountChanged(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  at("ExecCnt", slot).text = std::to_string(m_state.Slots[slot].ExecCount);
+  flush();
+}
+
+void MonitorScreen::linkLamp(int slot, LinkLamp colour) {
+  SetLinkColour(slot, linkLampColour(colour));
+  flush();
+}
+
+void MonitorScreen::slotConnectionChanged(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  if (m_state.Slots[slot].Connected) {
+    m_justConnected = slot;
+    ShowSlotConnected(slot, true);
+    if (m_state.ConnectedCount == 1) {
+      for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = true;
+      at("SETTING1").checked = true;
+      at("PVRECORD1").checked = false;
+    }
+  } else {
+    m_justConnected = -1;
+    ResetSlotDisplay(slot);
+    if (m_state.ConnectedCount == 0) {
+      for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = false;
+      m_state.ParameterPanelShown = false;
+      m_state.TrendViewShown = false;
+      at("SETTING1").checked = false;
+      at("PVRECORD1").checked = false;
+    }
+  }
+  flush();
+}
+
+void MonitorScreen::selectionChanged(int previous) {
+  const int selected = m_state.SelectedSlot;
+  if (previous >= 0 && previous < kSlotCount && previous != selected) {
+    if (m_state.Slots[previous].Connected) {
+      ShowSelection(previous, false);
+    } else {
+      at("SelPanel", previous).colour = Colour::Silver;
+    }
+  }
+  if (m_state.hasSelection()) {
+    ShowSelection(selected, true);
+    // A slot selected because it is the first one connected has no model yet.
+    if (!(m_state.ConnectedCount == 1 && selected == m_justConnected)) ArrangeFrontPanel();
+  }
+  m_justConnected = -1;
+  flush();
+}
+
+void MonitorScreen::pollingStopped() {
+  ClearFrontPanel();
+  flush();
+}
+
+void MonitorScreen::closeWindow() {
+  if (m_close) m_close();
+}
+
+void MonitorScreen::showParameterPanel() {
+  m_state.ParameterPanelShown = true;
+  at("ParaPL").visible = true;
+  flush();
+}
+
+void MonitorScreen::hideFactoryControls() {
+  ShowFactoryControls(false);
+  flush();
+}
+
+void MonitorScreen::uploadProgress(int permille, bool onRampSoakBar) {
+  if (onRampSoakBar) return;
+  at("ProgressBar").visible = true;
+  at("ProgressBar").value = permille;
+  at("ProgressLb").visible = true;
+  flush();
+}
+
+void MonitorScreen::uploadFinished(bool /*forRampSoak*/) {
+  at("ProgressBar").visible = false;
+  at("ProgressLb").visible = false;
+  at("SAVEAS1").enabled = true;
+  at("DOWNLOAD1").enabled = true;
+  at("WRITEALL").enabled = true;
+  flush();
+}
+
+}  // namespace velkor::monitor

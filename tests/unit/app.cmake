@@ -1,0 +1,4 @@
+# Display rules of the monitor screen, the PC port settings face and the application shell.
+velkor_unit_test(slot_display velkor_monitor)
+velkor_unit_test(monitor_screen velkor_monitor)
+velkor_unit_test(pc_settings_face velkor_portsetup)
