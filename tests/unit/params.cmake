@@ -2,3 +2,4 @@
 velkor_unit_test(params_format_reading velkor_params)
 velkor_unit_test(params_decoders velkor_params)
 velkor_unit_test(params_panel velkor_params)
+velkor_unit_test(params_edit velkor_params)

@@ -19,6 +19,9 @@ class EditorFixture {
     addSlot(0, model, securityLevel);
     monitor.SelectedSlot = 0;
   }
+  // The editor refers to this monitor record: the pair is never copied or moved.
+  EditorFixture(const EditorFixture&) = delete;
+  EditorFixture& operator=(const EditorFixture&) = delete;
 
   void addSlot(int slot, int model, int securityLevel = 8) {
     monitor::Slot& s = monitor.Slots[slot];
