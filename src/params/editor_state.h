@@ -12,6 +12,7 @@ inline constexpr int kPidSetCount = 6;
 inline constexpr int kAutoPidSet = 6;  // "AUTO": the controller chooses the set itself
 inline constexpr int kPidTerms = 5;    // SV, Pb, Ti, Td, I offset
 inline constexpr int kPidGroupFirstRegister = 0x1130;
+inline constexpr int kPidGroupFirmware = 0x0250;  // PID groups from firmware 2.50 on
 
 // What the parameter editor keeps per monitor slot, next to the engine's own slot record.
 // DecimalCode, HeatCoolMode, the output uses and levels and OptionWord are slot display fields

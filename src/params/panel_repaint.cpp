@@ -379,6 +379,10 @@ void paintParameters(EditorContext& ctx, Painter& p, int kind) {
 void repaintAfterReply(EditorContext& ctx, int slot, int kind) {
   Painter p(ctx);
   const bool selected = slot == ctx.monitor.SelectedSlot;
+  if (kind == 2 && ctx.monitor.Slots[slot].modelCode() == 6 &&
+      ctx.monitor.selected().FirmwareVersion >= kPidGroupFirmware) {
+    ctx.panel.setHint("PIDitemLb", "Double Click to edit");
+  }
   if (kind >= 12) {
     if (selected) paintParameters(ctx, p, kind);
     return;

@@ -9,7 +9,6 @@ namespace velkor::params {
 
 namespace {
 constexpr int kFirstParameterKind = 12;
-constexpr int kPidGroupFirmware = 0x0250;
 }  // namespace
 
 ParamEditor::ParamEditor(monitor::MonitorState& monitor)
@@ -66,6 +65,12 @@ WriteResult ParamEditor::togglePanelBit(std::string_view panel) {
 WriteResult ParamEditor::restoreOrClear(std::string_view button, const Confirm& confirm) {
   EditorContext ctx = context();
   return RestoreOrClear(ctx, button, confirm);
+}
+
+void ParamEditor::showProgramDisplay(std::optional<int> mode) {
+  m_panel.setVisible("ProgDisp", mode.has_value());
+  m_panel.setVisible("SV", !mode.has_value());
+  if (mode) m_panel.setItemIndex("ProgDisp", *mode);
 }
 
 bool ParamEditor::canOpenPidGroups() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -43,6 +44,12 @@ class ParamEditor {
   WriteResult commitEdit(std::string_view box, std::string_view text);
   WriteResult togglePanelBit(std::string_view panel);
   WriteResult restoreOrClear(std::string_view button, const Confirm& confirm);
+
+  // While a program runs the program display list takes the place of the SV box: a mode shows
+  // ProgDisp at that item and hides SV; nullopt brings SV back. The monitor screen's reading
+  // rules call this rather than keeping their own state of these two controls.
+  void showProgramDisplay(std::optional<int> mode);
+  bool programDisplayShown() const { return m_panel.at("ProgDisp").visible; }
 
   // "PID Groups Edit" and a double click on PIDitemLb open the PID group window only for a
   // model code 6 controller with firmware 2.50 or later.

@@ -465,3 +465,40 @@ TEST(DecimalPointList, ModelTwoDoesNotInheritAnotherControllersPoint) {
 
 }  // namespace
 }  // namespace velkor::params
+
+namespace velkor::params {
+namespace {
+
+using testing::EditorFixture;
+
+TEST(ProgramDisplay, TakesThePlaceOfTheSetValueBox) {
+  EditorFixture f(6);
+  f.editor.showProgramDisplay(2);
+  EXPECT_TRUE(f.editor.programDisplayShown());
+  EXPECT_FALSE(f.at("SV").visible);
+  EXPECT_EQ(f.at("ProgDisp").itemIndex, 2);
+  f.reply(19, {{0, 100}});  // a block read fills SV but leaves it behind the program display
+  EXPECT_FALSE(f.at("SV").visible);
+  f.editor.showProgramDisplay(std::nullopt);
+  EXPECT_TRUE(f.at("SV").visible);
+  EXPECT_FALSE(f.at("ProgDisp").visible);
+}
+
+TEST(PidGroups, OnlyModelSixFromFirmware250) {
+  struct Case {
+    int model;
+    int firmware;
+    bool opens;
+  };
+  const Case cases[] = {{6, 0x0250, true}, {6, 0x0240, false}, {1, 0x0300, false}};
+  for (const auto& c : cases) {
+    EditorFixture f(c.model);
+    f.monitor.Slots[0].FirmwareVersion = c.firmware;
+    EXPECT_EQ(f.editor.canOpenPidGroups(), c.opens) << c.model << " " << c.firmware;
+    f.reply(2);
+    EXPECT_EQ(f.at("PIDitemLb").hint, c.opens ? "Double Click to edit" : "");
+  }
+}
+
+}  // namespace
+}  // namespace velkor::params
