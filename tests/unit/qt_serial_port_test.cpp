@@ -1,0 +1,192 @@
+// The real port on a pseudo-terminal: the test holds the master side, the port opens the slave.
+#include "comm/qt/qt_serial_port.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comm/qt/system_serial_ports.h"
+
+namespace velkor::comm {
+namespace {
+
+QCoreApplication& app() {
+  static int argc = 1;
+  static char name[] = "qt_serial_port_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication instance(argc, argv);
+  return instance;
+}
+
+// Runs the event loop until done() or two seconds have passed.
+bool waitFor(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 2000) {
+    app().processEvents(QEventLoop::AllEvents, 10);
+    usleep(1000);
+  }
+  return done();
+}
+
+struct Listener : SerialPortListener {
+  void bytesArrived(std::span<const std::uint8_t> b) override {
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  void timerFired(PortTimer timer, TimerGeneration generation) override {
+    fired.push_back({timer, generation});
+  }
+  void portLost(std::string_view message) override { lost.emplace_back(message); }
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::pair<PortTimer, TimerGeneration>> fired;
+  std::vector<std::string> lost;
+};
+
+class QtSerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&m_master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);  // only the port under test opens the slave side
+    m_path = name;
+    port.setListener(&listener);
+  }
+  void TearDown() override {
+    port.close();
+    if (m_master >= 0) ::close(m_master);
+  }
+
+  LineSettings line(int dataBits = 8, Parity parity = Parity::None) const {
+    LineSettings s;
+    s.device = m_path;
+    s.dataBits = dataBits;
+    s.parity = parity;
+    return s;
+  }
+  std::vector<std::uint8_t> readMaster(std::size_t count) {
+    std::vector<std::uint8_t> out;
+    QElapsedTimer timer;
+    timer.start();
+    fcntl(m_master, F_SETFL, O_NONBLOCK);
+    while (out.size() < count && timer.elapsed() < 2000) {
+      app().processEvents(QEventLoop::AllEvents, 5);
+      std::uint8_t buffer[256];
+      const auto n = ::read(m_master, buffer, sizeof buffer);
+      if (n > 0) out.insert(out.end(), buffer, buffer + n);
+    }
+    return out;
+  }
+
+  int m_master = -1;
+  std::string m_path;
+  QtSerialPort port;
+  Listener listener;
+};
+
+TEST_F(QtSerialPortTest, BytesBothWaysWithTheDefaultLineOnAPseudoTerminal) {
+  // A pseudo-terminal runs 8N1 only; 7E1 must still open.
+  port.setLineSettings(line(7, Parity::Even));
+  const OpenResult opened = port.open();
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_TRUE(port.isOpen());
+
+  const std::vector<std::uint8_t> request{':', '0', '1', 0xFF, 0x80, '\r', '\n'};
+  port.write(request);
+  EXPECT_EQ(readMaster(request.size()), request);
+
+  const std::uint8_t reply[] = {0x01, 0x83, 0x02, 0xC0, 0xF1};
+  ASSERT_EQ(::write(m_master, reply, sizeof reply), static_cast<ssize_t>(sizeof reply));
+  ASSERT_TRUE(waitFor([&] { return listener.bytes.size() == sizeof reply; }));
+  EXPECT_EQ(listener.bytes, std::vector<std::uint8_t>(reply, reply + sizeof reply));
+}
+
+TEST_F(QtSerialPortTest, BytesFromBeforeTheOpenAreNoReply) {
+  const std::uint8_t stale[] = {'o', 'l', 'd', '\n'};
+  ASSERT_EQ(::write(m_master, stale, sizeof stale), static_cast<ssize_t>(sizeof stale));
+  port.setLineSettings(line());
+  ASSERT_TRUE(port.open().ok);
+  const std::uint8_t fresh[] = {0x42};
+  ASSERT_EQ(::write(m_master, fresh, 1), 1);
+  ASSERT_TRUE(waitFor([&] { return !listener.bytes.empty(); }));
+  app().processEvents();
+  EXPECT_EQ(listener.bytes, std::vector<std::uint8_t>{0x42});
+}
+
+TEST_F(QtSerialPortTest, TimersCarryTheirGeneration) {
+  port.setLineSettings(line());
+  ASSERT_TRUE(port.open().ok);
+  const auto replaced = port.armReplyTimer(1);
+  const auto armed = port.armReplyTimer(1);
+  const auto pause = port.armTimer(PortTimer::Pause, 21);
+  ASSERT_TRUE(waitFor([&] { return listener.fired.size() == 2; }));
+  EXPECT_EQ(listener.fired[0], std::pair(PortTimer::Pause, pause));
+  EXPECT_EQ(listener.fired[1], std::pair(PortTimer::Reply, armed));
+  EXPECT_NE(replaced, armed);
+
+  port.armReplyTimer(1);
+  port.disarmTimer(PortTimer::Reply);
+  QElapsedTimer quiet;
+  quiet.start();
+  waitFor([&] { return quiet.elapsed() > 200; });  // nearly four ticks: nothing may fire
+  EXPECT_EQ(listener.fired.size(), 2u);
+}
+
+TEST_F(QtSerialPortTest, FarEndClosingClosesThePortOnce) {
+  port.setLineSettings(line());
+  ASSERT_TRUE(port.open().ok);
+  const auto armed = port.armReplyTimer(10);
+  ::close(m_master);
+  m_master = -1;
+  ASSERT_TRUE(waitFor([&] { return !listener.lost.empty(); }));
+  EXPECT_FALSE(port.isOpen());
+  // The reply timer still ends the transaction.
+  ASSERT_TRUE(waitFor([&] { return !listener.fired.empty(); }));
+  EXPECT_EQ(listener.fired[0], std::pair(PortTimer::Reply, armed));
+  EXPECT_EQ(listener.lost.size(), 1u);
+  EXPECT_NE(listener.lost[0].find(m_path), std::string::npos);
+  port.write(std::vector<std::uint8_t>{1, 2});  // dropped, no crash
+}
+
+TEST_F(QtSerialPortTest, OpenFailuresAreReported) {
+  port.setLineSettings(line());
+  ASSERT_TRUE(port.open().ok);
+  QtSerialPort second;
+  second.setLineSettings(line());
+  const OpenResult busy = second.open();
+  EXPECT_FALSE(busy.ok);
+  EXPECT_NE(busy.error.find(m_path), std::string::npos);
+  EXPECT_NE(busy.error.find("in use"), std::string::npos) << busy.error;
+
+  QtSerialPort missing;
+  LineSettings nowhere;
+  nowhere.device = "/dev/velkor-no-such-device";
+  missing.setLineSettings(nowhere);
+  const OpenResult absent = missing.open();
+  EXPECT_FALSE(absent.ok);
+  EXPECT_NE(absent.error.find("no such device"), std::string::npos) << absent.error;
+
+  QtSerialPort unmapped;
+  LineSettings com;
+  com.comNumber = 7;
+  unmapped.setLineSettings(com);
+  EXPECT_EQ(unmapped.open().error, "COM7 has no device");
+}
+
+TEST(SystemSerialPorts, OverrideReachesAPseudoTerminal) {
+  ASSERT_EQ(setenv("VELKOR_COM12", "/tmp/velkor-line", 1), 0);
+  EXPECT_EQ(systemSerialDeviceMap().device(12), "/tmp/velkor-line");
+  unsetenv("VELKOR_COM12");
+}
+
+}  // namespace
+}  // namespace velkor::comm
