@@ -9,6 +9,9 @@ namespace {
 constexpr std::uint16_t kUnlockCode = 0x5A3C;
 constexpr std::uint16_t kIdentifyRegister = 0x0012;
 constexpr int kMaxReadCount = 125;
+// Change byte: bit 0 (model codes 0, 1) and bit 7 (model code 6) set while nothing was changed
+// on the front panel.
+constexpr std::uint16_t kNoLocalChange = 0x81;
 
 }  // namespace
 
@@ -117,6 +120,11 @@ std::optional<std::uint16_t> Controller::readRegister(std::uint16_t reg) {
         m_registers.get(static_cast<std::uint16_t>(m_layout.rsEntries + 2 * (i / 4) + (i / 2) % 2));
     const int byte = (i % 2 == 0) ? word >> 8 : word & 0xFF;
     return static_cast<std::uint16_t>(i << 8 | byte);
+  }
+  if (reg == m_layout.changeByte) {
+    const std::uint16_t value = m_registers.get(reg);
+    m_registers.set(reg, kNoLocalChange);
+    return value;
   }
   if (reg == m_layout.securityWord) return m_security.word();
   if (reg == m_layout.protocol) {
@@ -279,6 +287,12 @@ std::uint8_t Controller::storeSpecial(std::uint16_t reg, std::uint16_t value, bo
   }
   handled = false;
   return 0;
+}
+
+void Controller::frontPanelEdit(std::uint16_t reg, std::uint16_t value) {
+  if (!m_registers.contains(reg)) return;
+  store(reg, value);
+  m_registers.set(m_layout.changeByte, 0);
 }
 
 void Controller::clampSetValue() {

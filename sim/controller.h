@@ -36,6 +36,10 @@ class Controller {
   // Runs the process and the program up to nowMs.
   void advanceTo(std::int64_t nowMs);
 
+  // A change made on the controller's own keys: the value is stored as the controller would
+  // keep it, and the change byte reports a local change until it has been read once.
+  void frontPanelEdit(std::uint16_t reg, std::uint16_t value);
+
   const RegisterTable& registers() const { return m_registers; }
   const ModelLayout& layout() const { return m_layout; }
   const Security& security() const { return m_security; }

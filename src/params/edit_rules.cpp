@@ -1,6 +1,7 @@
 // User changes on the panel become the single write job of the engine.
 #include "params/edit_rules.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -56,6 +57,11 @@ int decimalsFor(const EditorContext& ctx, Decimals d, bool& pad) {
   }
 }
 
+// The conversion reads an empty box or a lone "-" as 0; a box without a digit is no number.
+bool hasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool fitsRegister(long long value) {
   return value >= std::numeric_limits<std::int16_t>::min() &&
          value <= std::numeric_limits<std::int16_t>::max();
@@ -68,6 +74,9 @@ WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int item
   if (!row) return {};
   const int model = ctx.model();
   monitor::MonitorState& m = ctx.monitor;
+  // A close-up without a valid choice (nothing selected) writes nothing.
+  const int items = static_cast<int>(ctx.panel.at(list).items.size());
+  if (itemIndex < 0 || itemIndex >= items) return {WriteOutcome::Refused, {}};
   ctx.panel.setItemIndex(list, itemIndex);
 
   int value = itemIndex;
@@ -105,7 +114,7 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
   long long value = scaled;
   if (scaled != comm::kBadNumber && row->dividesFor(model)) value /= 10;
   // Not a number, or more than a register holds: the controller's value goes back in the box.
-  if (scaled == comm::kBadNumber || !fitsRegister(value)) {
+  if (scaled == comm::kBadNumber || !hasDigit(text) || !fitsRegister(value)) {
     m.RefreshParameters = true;
     return {WriteOutcome::NotANumber, {}};
   }

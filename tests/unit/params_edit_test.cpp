@@ -126,8 +126,8 @@ TEST(CommitEdit, RefusalsAndBadText) {
     EXPECT_EQ(f.monitor.UnlockPending, c.unlock) << c.what;
   }
 
-  const char* notNumbers[] = {"abc",  "1,5",     "7 ",      "+5",         "1.x",
-                              "9999", "-3276.9", "-3276.1", "99999999999"};
+  const char* notNumbers[] = {"abc",     "1,5",     "7 ",          "+5", "1.x", "9999",
+                              "-3276.9", "-3276.1", "99999999999", "",   "   ", "-"};
   for (const char* text : notNumbers) {
     EditorOn f(Controller{1});
     const WriteResult r = f.editor.commitEdit("SV", text);
@@ -232,6 +232,16 @@ TEST(CommitList, ChoiceBecomesTheItemIndex) {
     }
     EXPECT_EQ(f.monitor.UnlockPending, c.unlock) << c.what;
     EXPECT_EQ(f.at(c.list).itemIndex, c.item) << c.what;  // the choice stays on screen
+  }
+}
+
+TEST(CommitList, NoValidChoiceWritesNothing) {
+  // Nothing selected, or an item the list does not offer.
+  const std::pair<const char*, int> noChoice[] = {{"RunStop", -1}, {"Unit", 3}, {"AT", 99}};
+  for (const auto& [list, item] : noChoice) {
+    EditorOn f(Controller{1});
+    EXPECT_EQ(f.editor.commitListChoice(list, item).outcome, WriteOutcome::Refused) << list;
+    EXPECT_FALSE(f.monitor.WritePending) << list;
   }
 }
 

@@ -207,6 +207,20 @@ TEST_F(SimRegisters, PollRequestsOfEveryModelAreAnswered) {
   }
 }
 
+TEST_F(SimRegisters, FrontPanelEditShowsInTheChangeByteOnce) {
+  for (auto [model, changeReg] : {std::pair{0, 0x471D}, {1, 0x4729}, {6, 0x4729}}) {
+    SCOPED_TRACE(model);
+    m_line = SimLine();
+    Controller& c = add(device(1, model));
+    const auto reg = static_cast<std::uint16_t>(changeReg);
+    EXPECT_EQ(word(1, reg), 0x81);
+    c.frontPanelEdit(0x4701, 1200);
+    EXPECT_EQ(word(1, reg), 0x00);
+    EXPECT_EQ(word(1, reg), 0x81);
+    EXPECT_EQ(word(1, 0x4701), 1200);
+  }
+}
+
 TEST_F(SimRegisters, StatusWordsAgreeWithTheParameters) {
   add(device(1, 1));
   add(device(2, 6));
