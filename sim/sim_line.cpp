@@ -11,6 +11,11 @@ int bitsPerCharacter(const comm::LineSettings& line) {
   return 1 + line.dataBits + (line.parity == comm::Parity::None ? 0 : 1) + line.stopBits;
 }
 
+FrameAssembler assemblerFor(const LinkSettings& link) {
+  return FrameAssembler(link.framing,
+                        rtuSilenceMs(link.line.baudRate, bitsPerCharacter(link.line)));
+}
+
 }  // namespace
 
 double characterTimeMs(const comm::LineSettings& line) {
@@ -24,12 +29,10 @@ Controller& SimLine::addDevice(const DeviceConfig& config, std::int64_t startMs)
   // Each controller draws from its own stream, so adding one does not change the others.
   const std::uint32_t seed =
       m_options.seed * 2654435761u + static_cast<std::uint32_t>(m_devices.size());
-  auto device = std::make_unique<Device>(Device{std::make_unique<Controller>(config, seed),
-                                                FrameAssembler(config.link.framing, 2),
-                                                FaultInjector(config.faults, seed ^ 0x9E3779B9u),
-                                                {}});
+  auto device = std::make_unique<Device>(
+      Device{std::make_unique<Controller>(config, seed), assemblerFor(config.link),
+             FaultInjector(config.faults, seed ^ 0x9E3779B9u), config.link});
   device->controller->advanceTo(startMs);
-  syncAssembler(*device);
   m_devices.push_back(std::move(device));
   return *m_devices.back()->controller;
 }
@@ -42,13 +45,10 @@ Controller* SimLine::deviceAt(int address) {
 }
 
 void SimLine::syncAssembler(Device& device) {
+  // After a protocol change the controller listens with its new framing and silence.
   const LinkSettings& link = device.controller->link();
-  if (device.assemblerLink == link && device.assemblerLink.line.baudRate == link.line.baudRate &&
-      device.assembler.framing() == link.framing) {
-    return;
-  }
-  device.assembler =
-      FrameAssembler(link.framing, rtuSilenceMs(link.line.baudRate, bitsPerCharacter(link.line)));
+  if (device.assemblerLink == link) return;
+  device.assembler = assemblerFor(link);
   device.assemblerLink = link;
 }
 

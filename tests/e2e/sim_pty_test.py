@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 
+import serial
 from pymodbus.client import ModbusSerialClient
 from pymodbus.framer.ascii_framer import ModbusAsciiFramer
 from pymodbus.framer.rtu_framer import ModbusRtuFramer
@@ -137,6 +138,38 @@ class RtuLine(unittest.TestCase):
                 self.assertIsNone(read(c, 0x4701))
             finally:
                 c.close()
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def rtu_transaction(link, body, reply_length):
+    """Sends one RTU frame with pyserial; returns what came back within a second."""
+    frame = bytes(body) + crc16(body).to_bytes(2, "little")
+    with serial.Serial(link, 9600, bytesize=8, parity="N", stopbits=1, timeout=1) as port:
+        port.write(frame)
+        return port.read(reply_length)
+
+
+class Identification(unittest.TestCase):
+    def test_vendor_read_identifies_the_model_code(self):
+        with velkor_sim("--settings", "9600,8,N,1,RTU", "--device", "1:model=6",
+                        "--device", "2:model=0") as (link, _):
+            body = [1, 103, 0x00, 0x12, 0x00, 0x03]
+            expected = bytes([1, 103, 6, 0, 2, 0, 6, 0, 0])
+            self.assertEqual(rtu_transaction(link, body, 11),
+                             expected + crc16(expected).to_bytes(2, "little"))
+            # Model code 0 does not know the vendor read.
+            body = [2, 103, 0x00, 0x12, 0x00, 0x03]
+            expected = bytes([2, 0xE7, 1])
+            self.assertEqual(rtu_transaction(link, body, 5),
+                             expected + crc16(expected).to_bytes(2, "little"))
 
 
 class AsciiLine(unittest.TestCase):
