@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,25 +25,25 @@ void printUsage(const std::string& problem) {
   std::fputs(std::string(cli::probeUsage()).c_str(), stderr);
 }
 
-// Raw bytes in hex on standard error, with the time since the first byte sent.
+// Raw bytes in hex on standard error, timed in microseconds from the request leaving.
 class HexTrace : public comm::LinkTrace {
  public:
-  void sent(std::span<const std::uint8_t> bytes, std::int64_t atMs) override {
-    m_startMs = atMs;
-    print("TX", bytes, atMs);
+  void sent(std::span<const std::uint8_t> bytes, std::int64_t) override {
+    m_start = std::chrono::steady_clock::now();
+    print("TX", bytes);
   }
-  void received(std::span<const std::uint8_t> bytes, std::int64_t atMs) override {
-    print("RX", bytes, atMs);
-  }
+  void received(std::span<const std::uint8_t> bytes, std::int64_t) override { print("RX", bytes); }
 
  private:
-  void print(const char* what, std::span<const std::uint8_t> bytes, std::int64_t atMs) {
+  void print(const char* what, std::span<const std::uint8_t> bytes) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - m_start)
+                        .count();
     std::string line;
     for (std::uint8_t b : bytes) line += comm::byteToHex(b) + " ";
-    std::fprintf(stderr, "%s +%lld ms: %s\n", what, static_cast<long long>(atMs - m_startMs),
-                 line.c_str());
+    std::fprintf(stderr, "%s +%.2f ms: %s\n", what, static_cast<double>(us) / 1000.0, line.c_str());
   }
-  std::int64_t m_startMs = 0;
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 int probe(const std::vector<std::string>& args) {

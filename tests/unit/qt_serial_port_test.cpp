@@ -179,7 +179,7 @@ TEST_F(QtSerialPortTest, OpenFailuresAreReported) {
   LineSettings com;
   com.comNumber = 7;
   unmapped.setLineSettings(com);
-  EXPECT_EQ(unmapped.open().error, "COM7 has no device");
+  EXPECT_EQ(unmapped.open().error, "COM7: no device (VELKOR_COM7=/path pins one)");
 }
 
 TEST(SystemSerialPorts, OverrideReachesAPseudoTerminal) {

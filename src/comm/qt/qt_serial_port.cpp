@@ -55,8 +55,9 @@ OpenResult QtSerialPort::open() {
     return result;
   }
   if (m_settings.device.empty()) {
+    const std::string com = "COM" + std::to_string(m_settings.comNumber);
     result.error = m_settings.comNumber > 0
-                       ? "COM" + std::to_string(m_settings.comNumber) + " has no device"
+                       ? com + ": no device (VELKOR_" + com + "=/path pins one)"
                        : "no serial device given";
     return result;
   }
