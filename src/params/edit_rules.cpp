@@ -116,7 +116,7 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
   // Not a number, or more than a register holds: the controller's value goes back in the box.
   if (scaled == comm::kBadNumber || !hasDigit(text) || !fitsRegister(value)) {
     m.RefreshParameters = true;
-    return {WriteOutcome::NotANumber, {}};
+    return {WriteOutcome::NotANumber, kNotANumberMessage};
   }
 
   if (row->unlock) m.UnlockPending = true;

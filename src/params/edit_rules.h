@@ -16,6 +16,10 @@ enum class WriteOutcome {
   NoSuchControl,  // the name is not a control that writes
 };
 
+// Shown in ErrMessage when the typed text is not a number the register can hold, so that the
+// value coming back from the controller does not look like a silent undo.
+inline constexpr std::string_view kNotANumberMessage = "Not a number: nothing written";
+
 struct WriteResult {
   WriteOutcome outcome = WriteOutcome::NoSuchControl;
   // For the diagnostics label ErrMessage; empty when nothing is to be shown.

@@ -132,7 +132,7 @@ TEST(CommitEdit, RefusalsAndBadText) {
     EditorOn f(Controller{1});
     const WriteResult r = f.editor.commitEdit("SV", text);
     EXPECT_EQ(r.outcome, WriteOutcome::NotANumber) << text;
-    EXPECT_TRUE(r.errorMessage.empty()) << text;
+    EXPECT_EQ(r.errorMessage, kNotANumberMessage) << text;
     EXPECT_FALSE(f.monitor.WritePending) << text;
     EXPECT_TRUE(f.monitor.RefreshParameters) << text;  // the controller's value comes back
   }

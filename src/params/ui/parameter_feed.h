@@ -1,0 +1,52 @@
+#pragma once
+
+#include "monitor/monitor_observer.h"
+
+namespace velkor::ui {
+
+class ParameterPanel;
+
+// Lets the parameter panel hear the engine next to another observer (the monitor screen): every
+// call goes to the next observer first, and those about the parameters then to the panel.
+class ParameterFeed : public monitor::MonitorObserver {
+ public:
+  explicit ParameterFeed(monitor::MonitorObserver& next) : m_next(next) {}
+
+  // The panel is made after the engine that reports to this feed.
+  void attach(ParameterPanel* panel) { m_panel = panel; }
+
+  void slotIdentified(int slot) override;
+  void pollReply(int slot, int kind, std::span<const int> words) override;
+  void errorMessage(std::string_view text) override { m_next.errorMessage(text); }
+  void errorCountsChanged() override { m_next.errorCountsChanged(); }
+  void execCountChanged(int slot) override { m_next.execCountChanged(slot); }
+  void linkLamp(int slot, monitor::LinkLamp colour) override { m_next.linkLamp(slot, colour); }
+  void slotConnectionChanged(int slot) override { m_next.slotConnectionChanged(slot); }
+  void selectionChanged(int previous) override;
+  void trendStatisticsCleared(int slot) override { m_next.trendStatisticsCleared(slot); }
+  void slotDropped(int slot) override { m_next.slotDropped(slot); }
+  void pollingStopped() override { m_next.pollingStopped(); }
+  void closeWindow() override { m_next.closeWindow(); }
+  void panelFromStatus() override;
+  void showParameterPanel() override { m_next.showParameterPanel(); }
+  void hideFactoryControls() override;
+  void uploadProgress(int permille, bool onRampSoakBar) override {
+    m_next.uploadProgress(permille, onRampSoakBar);
+  }
+  void uploadFinished(bool forRampSoak) override { m_next.uploadFinished(forRampSoak); }
+  void rampSoakReadProgress(int permille) override { m_next.rampSoakReadProgress(permille); }
+  void rampSoakReadFinished() override { m_next.rampSoakReadFinished(); }
+  void rampSoakWriteProgress(int permille) override { m_next.rampSoakWriteProgress(permille); }
+  void rampSoakWriteFinished(bool stopped) override { m_next.rampSoakWriteFinished(stopped); }
+  void menuItemRead(int level, int hide) override { m_next.menuItemRead(level, hide); }
+  void menuRowRead(int index) override { m_next.menuRowRead(index); }
+  void menuProgress(int position) override { m_next.menuProgress(position); }
+  void menuReadAllFinished(bool stopped) override { m_next.menuReadAllFinished(stopped); }
+  void menuWriteAllFinished(bool stopped) override { m_next.menuWriteAllFinished(stopped); }
+
+ private:
+  monitor::MonitorObserver& m_next;
+  ParameterPanel* m_panel = nullptr;
+};
+
+}  // namespace velkor::ui

@@ -1,0 +1,146 @@
+#include "params/ui/parameter_panel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "ui_parameter_panel.h"
+
+namespace velkor::ui {
+
+namespace {
+
+std::string nameOf(const QObject* object) {
+  return object->objectName().toStdString();
+}
+
+}  // namespace
+
+ParameterPanel::ParameterPanel(params::ParamEditor& editor, monitor::MonitorEngine& engine,
+                               comm::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      m_ui(std::make_unique<Ui::ParaPL>()),
+      m_editor(editor),
+      m_engine(engine),
+      m_dialogs(dialogs),
+      m_binder(this) {
+  m_ui->setupUi(this);
+  // The controls that lie on the panel itself, over the rows of the boxes, stay above them.
+  for (QWidget* w : {static_cast<QWidget*>(m_ui->ComWLb), static_cast<QWidget*>(m_ui->ComWrite),
+                     static_cast<QWidget*>(m_ui->ATLb), static_cast<QWidget*>(m_ui->AT),
+                     static_cast<QWidget*>(m_ui->SV), static_cast<QWidget*>(m_ui->ProgDisp)}) {
+    w->raise();
+  }
+  m_binder.applyAll(m_editor.panel());
+  m_editor.panel().takeTouched();
+  connectControls();
+}
+
+ParameterPanel::~ParameterPanel() = default;
+
+void ParameterPanel::placeInto(QWidget* area) {
+  QLayout* layout = area->layout();
+  if (!layout) {
+    layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(this);
+}
+
+void ParameterPanel::connectControls() {
+  for (QComboBox* combo : findChildren<QComboBox*>()) {
+    // A list takes effect when it closes after a choice.
+    connect(combo, &QComboBox::activated, this,
+            [this, combo](int index) { finish(m_editor.commitListChoice(nameOf(combo), index)); });
+    // Turning the mouse wheel over a list while scrolling past it must not write to the
+    // controller.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
+  }
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+      finish(m_editor.commitEdit(nameOf(edit), edit->text().toStdString()));
+    });
+  }
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    const std::string name = nameOf(button);
+    if (!params::restoreOrClearQuestion(name).empty()) {
+      connect(button, &QPushButton::clicked, this, [this, name] {
+        finish(m_editor.restoreOrClear(
+            name, [this](std::string_view question) { return m_dialogs.askOkCancel(question); }));
+      });
+    } else {
+      connect(button, &QPushButton::clicked, this,
+              [this, name] { finish(m_editor.togglePanelBit(name)); });
+    }
+  }
+  m_ui->PIDitemLb->installEventFilter(this);
+}
+
+bool ParameterPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
+    event->ignore();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && watched == m_ui->PIDitemLb) {
+    if (m_editor.canOpenPidGroups()) emit pidGroupsRequested();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ParameterPanel::finish(const params::WriteResult& result) {
+  if (!result.errorMessage.empty()) {
+    emit errorMessage(QString::fromUtf8(result.errorMessage.data(),
+                                        static_cast<qsizetype>(result.errorMessage.size())));
+  }
+  // A loop at rest would not reach the next scheduling point by itself.
+  m_engine.restart();
+  refresh();
+}
+
+void ParameterPanel::refresh() {
+  m_binder.applyTouched(m_editor.panel());
+  params::MenuDecisions& menus = m_editor.state().Menus;
+  if (menus.Upload) emit uploadMenuEnabled(*menus.Upload);
+  if (menus.RampSoakProgram) emit rampSoakMenuEnabled(*menus.RampSoakProgram);
+  menus = {};
+}
+
+void ParameterPanel::pollReply(int slot, int kind, std::span<const int> words) {
+  m_editor.pollReply(slot, kind, words);
+  refresh();
+}
+
+void ParameterPanel::slotIdentified(int slot) {
+  if (slot == m_engine.state().SelectedSlot) m_editor.arrange();
+  refresh();
+}
+
+void ParameterPanel::selectionChanged() {
+  if (m_engine.state().hasSelection()) m_editor.arrange();
+  refresh();
+}
+
+void ParameterPanel::panelFromStatus() {
+  m_editor.panelFromStatus();
+  refresh();
+}
+
+void ParameterPanel::showFactoryControls(bool shown) {
+  m_editor.showFactoryControls(shown);
+  refresh();
+}
+
+void ParameterPanel::reset() {
+  m_editor.reset();
+  refresh();
+}
+
+}  // namespace velkor::ui

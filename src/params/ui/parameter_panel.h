@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "comm/dialogs.h"
+#include "monitor/monitor_engine.h"
+#include "params/edit_rules.h"
+#include "params/param_editor.h"
+#include "params/ui/panel_binder.h"
+
+namespace Ui {
+class ParaPL;
+}
+
+namespace velkor::ui {
+
+// The parameter panel ParaPL: the selected controller's parameters in group boxes. It shows the
+// control states of the ParamEditor and hands the user's edits to it; every rule of what is
+// shown, enabled or written lives in the editor.
+//
+// The window feeds it the engine's replies (pollReply and the other forwarders below, or a
+// ParameterFeed) and places it with placeInto(). Editor calls made elsewhere are shown by
+// refresh().
+class ParameterPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  ParameterPanel(params::ParamEditor& editor, monitor::MonitorEngine& engine,
+                 comm::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~ParameterPanel() override;
+
+  // Fills an area of the window (the monitor window's parameter area) with the panel.
+  void placeInto(QWidget* area);
+
+  // Shows what the editor changed since the last call and hands on its menu decisions.
+  void refresh();
+
+  // The engine's news about the parameters, each followed by refresh().
+  void pollReply(int slot, int kind, std::span<const int> words);
+  void slotIdentified(int slot);
+  void selectionChanged();
+  void panelFromStatus();
+  void showFactoryControls(bool shown);
+  void reset();
+
+  params::ParamEditor& editor() { return m_editor; }
+  PanelBinder& binder() { return m_binder; }
+
+ signals:
+  // A text for the diagnostics label ErrMessage.
+  void errorMessage(const QString& text);
+  // The "UPLOAD" and "RAMP SOAK PROGRAM" entries of the "PARAMETERS" menu.
+  void uploadMenuEnabled(bool enabled);
+  void rampSoakMenuEnabled(bool enabled);
+  // A double click on the PID set label of a controller that has PID groups.
+  void pidGroupsRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void connectControls();
+  void finish(const params::WriteResult& result);
+
+  std::unique_ptr<Ui::ParaPL> m_ui;
+  params::ParamEditor& m_editor;
+  monitor::MonitorEngine& m_engine;
+  comm::Dialogs& m_dialogs;
+  PanelBinder m_binder;
+};
+
+}  // namespace velkor::ui

@@ -1,0 +1,75 @@
+// Renders the parameter panel of each demo controller, as the simulator serves it, to PNG files:
+// params-screenshots [output folder]. Prints how long each panel took to be painted.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "params/ui/panel_on_sim.h"
+
+namespace {
+
+class NoDialogs : public velkor::comm::Dialogs {
+ public:
+  void inform(std::string_view, std::string_view) override {}
+  bool askOkCancel(std::string_view, std::string_view) override { return false; }
+  bool askYesNo(std::string_view, std::string_view) override { return false; }
+  std::optional<std::string> chooseOpenFile(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> chooseSaveFile(std::string_view) override { return std::nullopt; }
+};
+
+struct Shot {
+  int model;
+  int securityLevel;
+  const char* file;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+  if (!QDir().mkpath(folder)) {
+    std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
+    return 1;
+  }
+  const Shot shots[] = {{0, 8, "params-model0.png"},
+                        {1, 8, "params-model1.png"},
+                        {2, 8, "params-model2.png"},
+                        {6, 8, "params-model6.png"},
+                        {2, 2, "params-model2-locked.png"}};
+  int failures = 0;
+  for (const Shot& shot : shots) {
+    NoDialogs dialogs;
+    velkor::ui::PanelOnSim rig(shot.model, dialogs, shot.securityLevel);
+    rig.window.show();
+    const std::int64_t start = rig.clock.nowMs();
+    rig.engine.toggleSlot(0, {1, 2, 3, 4});
+    // Painted in full once the last kind of the controller's block has arrived (a locked model
+    // code 2 controller shows its panel from the status cycle).
+    const int lastKind = shot.model == 6 ? 36 : shot.model == 1 ? 24 : 19;
+    const bool shown = rig.runUntil([&] {
+      if (!rig.editor.panel().at("ParaPL").visible) return false;
+      if (shot.model == 2 && shot.securityLevel < 4) return true;
+      for (int kind : rig.seen.kinds) {
+        if (kind == lastKind) return true;
+      }
+      return false;
+    });
+    const std::int64_t ms = rig.clock.nowMs() - start;
+    const std::size_t requests = rig.port.written().size();
+    rig.window.adjustSize();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(shot.file));
+    if (!shown || !rig.window.grab().save(path)) {
+      std::fprintf(stderr, "%s: %s\n", shot.file, shown ? "cannot save" : "panel not shown");
+      ++failures;
+      continue;
+    }
+    std::printf("%s: panel painted in full %lld ms after connecting, %zu transactions\n",
+                qPrintable(path), static_cast<long long>(ms), requests);
+  }
+  return failures == 0 ? 0 : 1;
+}
