@@ -175,13 +175,14 @@ bool MonitorEngine::requestClose() {
 void MonitorEngine::stop() {
   m_inFlight = InFlight::None;
   m_state.AwaitingReply = false;
-  if (m_line.isOpen()) m_line.close();
+  // Also when the port has gone away by itself: closing gives the line back to the others.
+  m_line.close();
 }
 
 void MonitorEngine::stopLoop() {
   m_inFlight = InFlight::None;
   m_observer.pollingStopped();
-  if (m_line.isOpen()) m_line.close();
+  m_line.close();
 }
 
 bool MonitorEngine::finishDeferredClose() {

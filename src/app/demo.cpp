@@ -1,0 +1,73 @@
+#include "app/demo.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "comm/comm_settings.h"
+#include "comm/serial_device_map.h"
+#include "sim/pty_server.h"
+#include "sim/sim_line.h"
+
+namespace velkor::app {
+
+namespace {
+constexpr int kDemoModels[] = {6, 1, 2, 0};
+// COM1, 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII.
+constexpr int kDemoSettingsWord = 0x124;
+}  // namespace
+
+Demo::Demo() = default;
+
+Demo::~Demo() { stop(); }
+
+std::optional<std::string> Demo::start() {
+  if (!m_folder.isValid()) return "cannot create a temporary folder";
+  const std::filesystem::path folder = m_folder.path().toStdString();
+
+  sim::LinkSettings link;  // 9600, 7, E, 1, ASCII
+  link.line.baudRate = 9600;
+  link.line.dataBits = 7;
+  link.line.parity = comm::Parity::Even;
+  link.line.stopBits = 1;
+  link.framing = comm::Framing::Ascii;
+
+  sim::SimLine::Options options;
+  options.seed = 1;
+  options.baudOnly = true;  // a pseudo-terminal carries the baud rate only
+  m_line = std::make_unique<sim::SimLine>(options);
+  m_server = std::make_unique<sim::PtyServer>(*m_line, link.line);
+  for (int i = 0; i < 4; ++i) {
+    sim::DeviceConfig device;
+    device.address = i + 1;
+    device.model = kDemoModels[i];
+    device.link = link;
+    m_line->addDevice(device, m_server->nowMs());
+  }
+  m_devicePath = (folder / "COM1").string();
+  if (auto error = m_server->open(m_devicePath)) return error;
+  ::setenv(comm::comOverrideVariable(1).c_str(), m_devicePath.c_str(), 1);
+
+  // A settings file for the demo line, so that the demo starts without the settings dialog.
+  {
+    std::ofstream settings(folder / comm::kSettingsFileName);
+    settings << kDemoSettingsWord;
+  }
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (error) return "cannot enter " + folder.string() + ": " + error.message();
+
+  m_stop = 0;
+  m_thread = std::thread([this] { m_server->run(&m_stop); });
+  return std::nullopt;
+}
+
+void Demo::stop() {
+  if (m_thread.joinable()) {
+    m_stop = 1;
+    m_thread.join();
+  }
+  if (m_server) m_server->close();
+}
+
+}  // namespace velkor::app

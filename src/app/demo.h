@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace velkor::sim {
+class PtyServer;
+class SimLine;
+}  // namespace velkor::sim
+
+namespace velkor::app {
+
+// Demo mode: four simulated controllers (model codes 6, 1, 2 and 0 at addresses 1 to 4, on
+// 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII) on a pseudo-terminal that COM1 opens,
+// and a temporary working folder so that the user's settings file stays as it is.
+class Demo {
+ public:
+  Demo();
+  ~Demo();
+  Demo(const Demo&) = delete;
+  Demo& operator=(const Demo&) = delete;
+
+  // Starts the controllers, maps COM1 to them and makes the temporary folder the working folder.
+  // The error text when something could not be set up.
+  std::optional<std::string> start();
+  void stop();
+
+  std::string folder() const { return m_folder.path().toStdString(); }
+  std::string devicePath() const { return m_devicePath; }
+
+ private:
+  QTemporaryDir m_folder;
+  std::unique_ptr<sim::SimLine> m_line;
+  std::unique_ptr<sim::PtyServer> m_server;
+  // The controllers answer from their own thread, as real ones answer on their own.
+  std::thread m_thread;
+  volatile std::sig_atomic_t m_stop = 0;
+  std::string m_devicePath;
+};
+
+}  // namespace velkor::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "comm/clock.h"
+#include "comm/dialogs.h"
+#include "comm/line_settings.h"
+#include "comm/port_owner.h"
+#include "comm/serial_port.h"
+#include "monitor/monitor_engine.h"
+#include "monitor/monitor_link_binding.h"
+#include "monitor/monitor_screen.h"
+#include "monitor/monitor_state.h"
+
+class QWidget;
+
+namespace velkor::ui {
+class MonitorWindow;
+}
+
+namespace velkor::app {
+
+// Everything the monitor window works with: the state record, the line, the engine, the display
+// rules and the window itself.
+class MonitorSession {
+ public:
+  MonitorSession(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner,
+                 comm::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MonitorSession();
+
+  monitor::MonitorState& state() { return m_state; }
+  monitor::MonitorEngine& engine() { return m_engine; }
+  monitor::MonitorScreen& screen() { return m_screen; }
+  monitor::MonitorLinkBinding& line() { return m_line; }
+  ui::MonitorWindow& window() { return *m_window; }
+
+ private:
+  monitor::MonitorState m_state;
+  monitor::MonitorLinkBinding m_line;
+  monitor::MonitorScreen m_screen;
+  monitor::MonitorEngine m_engine;
+  std::unique_ptr<ui::MonitorWindow> m_window;
+};
+
+}  // namespace velkor::app

@@ -1,0 +1,32 @@
+#include "app/velkor_app.h"
+
+#include "app/main_window.h"
+#include "monitor/ui/monitor_window.h"
+
+namespace velkor::app {
+
+VelkorApp::VelkorApp(Parts parts) : m_parts(std::move(parts)), m_shell(m_parts.folder) {
+  m_main = std::make_unique<MainWindow>(m_shell, *m_parts.dialogs);
+  // The main window looks for the serial ports once, when it is made.
+  comm::scanComPorts(m_shell.ports(), m_parts.devices);
+  m_main->setDeviceNames([this](int com) { return m_parts.devices.device(com); });
+
+  m_monitor = std::make_unique<MonitorSession>(*m_parts.monitorPort, *m_parts.clock,
+                                               m_shell.ownerWord(), *m_parts.dialogs);
+  m_monitor->line().setLineSource([this] {
+    monitor::MonitorLinkBinding::Line line;
+    line.settings = comm::lineSettingsFor(m_shell.settings(), m_parts.devices);
+    line.framing = m_shell.settings().rtu ? comm::Framing::Rtu : comm::Framing::Ascii;
+    return line;
+  });
+  m_main->setMonitorWindow(&m_monitor->window());
+}
+
+VelkorApp::~VelkorApp() {
+  m_monitor.reset();
+  m_main.reset();
+}
+
+void VelkorApp::show() { m_main->showMaximized(); }
+
+}  // namespace velkor::app

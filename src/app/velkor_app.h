@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/monitor_session.h"
+#include "app/shell.h"
+#include "comm/clock.h"
+#include "comm/dialogs.h"
+#include "comm/serial_device_map.h"
+#include "comm/serial_port.h"
+
+namespace velkor::app {
+
+class MainWindow;
+
+// The application's long-lived parts, made at start-up in their order: the shell state, the main
+// window, the monitor and the user message window.
+class VelkorApp {
+ public:
+  struct Parts {
+    std::filesystem::path folder;     // working folder with the settings file
+    comm::Dialogs* dialogs = nullptr;  // message boxes
+    comm::SerialPort* monitorPort = nullptr;
+    const comm::Clock* clock = nullptr;
+    comm::SerialDeviceMap devices;  // which device each COM number opens
+  };
+
+  explicit VelkorApp(Parts parts);
+  ~VelkorApp();
+
+  Shell& shell() { return m_shell; }
+  MainWindow& mainWindow() { return *m_main; }
+  MonitorSession& monitor() { return *m_monitor; }
+  const comm::SerialDeviceMap& devices() const { return m_parts.devices; }
+
+  // The main window, maximised.
+  void show();
+
+ private:
+  Parts m_parts;
+  Shell m_shell;
+  std::unique_ptr<MainWindow> m_main;
+  std::unique_ptr<MonitorSession> m_monitor;
+};
+
+}  // namespace velkor::app

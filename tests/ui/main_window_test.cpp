@@ -1,0 +1,264 @@
+// The main window, the settings dialog and the port-owner rule, driven by control names.
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/main_window.h"
+#include "app/velkor_app.h"
+#include "comm/messages.h"
+#include "monitor/ui/monitor_window.h"
+#include "portsetup/ui/protocol_dialog.h"
+#include "test_support.h"
+
+using namespace velkor;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<app::VelkorApp> makeApp(const QTemporaryDir& folder, testing::TestDialogs& dialogs,
+                                          testing::SimRig& rig, std::vector<int> coms = {1}) {
+    app::VelkorApp::Parts parts;
+    parts.folder = folder.path().toStdString();
+    parts.dialogs = &dialogs;
+    parts.monitorPort = &rig.port;
+    parts.clock = &rig.clock;
+    parts.devices = testing::devicesAt(std::move(coms));
+    return std::make_unique<app::VelkorApp>(std::move(parts));
+  }
+
+  static void activate(QWidget& window) {
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activation);
+  }
+
+ private slots:
+  void firstStartShowsTheSettingsDialogAndOkWritesTheFile() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    testing::SimRig rig;
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    QCOMPARE(main.windowTitle(), QString("VELKOR TRIAX SERIES COMMUNICATION UTILITY"));
+
+    bool dialogSeen = false;
+    testing::onNextModal([&](QWidget* modal) {
+      dialogSeen = modal->objectName() == "Protocol";
+      QCOMPARE(modal->windowTitle(), QString("COMMUNICATION PROTOCOL"));
+      modal->findChild<QPushButton*>("OKBt")->click();
+    });
+    main.show();
+    activate(main);
+    QTRY_VERIFY_WITH_TIMEOUT(dialogSeen, 5000);
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$";
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(file), 5000);
+    std::ifstream in(file);
+    int word = 0;
+    in >> word;
+    QCOMPARE(word, 0x124);
+
+    // The next activation reads the file and shows nothing.
+    application->shell().settings().word = 0;
+    activate(main);
+    QTest::qWait(100);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(application->shell().settings().word, 0x124);
+    QVERIFY(application->shell().settings().readFromFile);
+  }
+
+  void cancelDoesNotReopenTheDialogAtOnce() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    testing::SimRig rig;
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    int shown = 0;
+    testing::onNextModal([&](QWidget* modal) {
+      ++shown;
+      modal->findChild<QPushButton*>("CancelBt")->click();
+    });
+    main.show();
+    activate(main);
+    QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 5000);
+    // The activation that follows the dialog's close does not bring it back.
+    activate(main);
+    QTest::qWait(100);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(shown, 1);
+  }
+
+  void menuAndToolBarCarryTheirCaptions() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    testing::SimRig rig;
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    const std::pair<const char*, const char*> captions[] = {
+        {"SET1", "SET PC COM"}, {"KMPSET1", "SET Modelue COM"}, {"MONITOR1", "MONITOR"},
+        {"RECODER1", "RECODER"}, {"EXIT1", "EXIT"},           {"ABOUT1", "ABOUT"}};
+    for (const auto& [name, caption] : captions) {
+      auto* action = main.findChild<QAction*>(name);
+      QVERIFY2(action, name);
+      QCOMPARE(action->text(), QString(caption));
+    }
+    const std::pair<const char*, const char*> hints[] = {
+        {"ToolButton1", "Set communication protocol of PC"},
+        {"ToolButton11", "Module product communication protocol setting"},
+        {"ToolButton2", "Monitor program"},
+        {"ToolButton3", "Recorder program"}};
+    for (const auto& [name, hint] : hints) {
+      auto* button = main.findChild<QToolButton*>(name);
+      QVERIFY2(button, name);
+      QCOMPARE(button->toolTip(), QString(hint));
+    }
+    // The device protocol setting is not there yet: disabled, not a dummy.
+    QVERIFY(!main.findChild<QAction*>("KMPSET1")->isEnabled());
+  }
+
+  void monitorPollingOwnsTheLine() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    testing::SimRig rig;
+    {
+      std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
+      settings << 0x124;
+    }
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    main.show();
+    activate(main);
+    QTest::qWait(50);
+    main.showMonitor();
+    ui::MonitorWindow& monitor = application->monitor().window();
+    QVERIFY(monitor.isVisible());
+    monitor.findChild<QPushButton*>("RunBt0")->click();
+    rig.run(2000);
+    QCOMPARE(application->shell().owner(), comm::PortOwner::Monitor);
+
+    dialogs.informed.clear();
+    main.pcPortSettings();
+    main.showRecorder();
+    main.deviceProtocolSetting();
+    QCOMPARE(dialogs.informed.size(), std::size_t{3});
+    for (const auto& text : dialogs.informed) QCOMPARE(QString::fromStdString(text), QString("COM Port In Use !!!"));
+
+    // The monitor command brings the window forward instead.
+    monitor.showMinimized();
+    main.showMonitor();
+    QVERIFY(monitor.isVisible());
+    QVERIFY(!monitor.isMinimized());
+    QCOMPARE(dialogs.informed.size(), std::size_t{3});
+
+    // Closed, the monitor gives the line back and every command works again.
+    monitor.close();
+    rig.run(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.isVisible(), 2000);
+    QCOMPARE(application->shell().owner(), comm::PortOwner::None);
+  }
+
+  void scalingFollowsTheWindowHeight() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    testing::SimRig rig;
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    main.applyScale(658);
+    const QSize icon = main.findChild<QToolBar*>("ToolBar1")->iconSize();
+    const int font = main.menuBar()->font().pixelSize();
+    main.applyScale(1316);
+    QCOMPARE(main.scale(), 2.0);
+    QCOMPARE(main.findChild<QToolBar*>("ToolBar1")->iconSize(), icon * 2);
+    QCOMPARE(main.menuBar()->font().pixelSize(), font * 2);
+    QCOMPARE(application->shell().displayHeight(), 1316);
+  }
+};
+
+class PortDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void missingPortGivesWayToTheLowestPresent() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    comm::PortPresence ports;
+    ports.mark(3);
+    ports.mark(7);
+    comm::CommSettings settings;
+    settings.word = 5 * 256 + 0x24;
+    settings.readFromFile = true;
+    ui::ProtocolDialog dialog(settings, ports, folder.path().toStdString(), dialogs);
+    const auto devices = testing::devicesAt({3, 7});
+    dialog.setDeviceNames([&](int com) { return devices.device(com); });
+    QVERIFY(dialog.findChild<QRadioButton*>("COM3")->isChecked());
+    QVERIFY(!dialog.findChild<QRadioButton*>("COM5")->isEnabled());
+    QVERIFY(dialog.findChild<QRadioButton*>("COM7")->isEnabled());
+    QCOMPARE(dialog.findChild<QRadioButton*>("COM7")->toolTip(), QString("/dev/test-com7"));
+    QVERIFY(!dialog.findChild<QPushButton*>("AutoDetectBt")->isEnabled());
+    dialog.findChild<QPushButton*>("OKBt")->click();
+    QCOMPARE(settings.word >> 8, 3);
+  }
+
+  void rtuForcesEightBits() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    comm::PortPresence ports;
+    ports.mark(1);
+    comm::CommSettings settings;
+    settings.word = 0x124;
+    ui::ProtocolDialog dialog(settings, ports, folder.path().toStdString(), dialogs);
+    auto* dataLength = dialog.findChild<QGroupBox*>("DataLen");
+    QVERIFY(dataLength->isEnabled());
+    QVERIFY(dialog.findChild<QRadioButton*>("DataLen0")->isChecked());
+    dialog.findChild<QRadioButton*>("Format1")->click();
+    QVERIFY(dialog.findChild<QRadioButton*>("DataLen1")->isChecked());
+    QVERIFY(!dataLength->isEnabled());
+    dialog.findChild<QRadioButton*>("Format0")->click();
+    QVERIFY(dialog.findChild<QRadioButton*>("DataLen1")->isChecked());
+    QVERIFY(dataLength->isEnabled());
+    dialog.findChild<QPushButton*>("OKBt")->click();
+    QCOMPARE(settings.word, 0x126);
+    QVERIFY(dialogs.informed.empty());
+  }
+
+  void noPortAtAllSaysSo() {
+    QTemporaryDir folder;
+    testing::TestDialogs dialogs;
+    comm::PortPresence ports;
+    comm::CommSettings settings;
+    settings.word = 13 * 256 + 0x24;
+    ui::ProtocolDialog dialog(settings, ports, folder.path().toStdString(), dialogs);
+    dialog.show();
+    QTRY_COMPARE(dialogs.informed.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs.informed[0]), QString("No COM Port Exist"));
+    for (int com = 1; com <= 12; ++com) {
+      QVERIFY(!dialog.findChild<QRadioButton*>("COM" + QString::number(com))->isEnabled());
+    }
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  int status = 0;
+  {
+    MainWindowTest test;
+    status |= QTest::qExec(&test, argc, argv);
+  }
+  {
+    PortDialogTest test;
+    status |= QTest::qExec(&test, argc, argv);
+  }
+  return status;
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,229 @@
+// The monitor window against simulated controllers on virtual time, driven by control names.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "app/monitor_session.h"
+#include "comm/messages.h"
+#include "monitor/ui/control_binder.h"
+#include "monitor/ui/monitor_window.h"
+#include "monitor/ui/widgets.h"
+#include "test_support.h"
+
+using namespace velkor;
+
+namespace {
+
+// The monitor on the four simulated controllers, addresses 1 to 4 in the address boxes.
+struct Monitor {
+  Monitor() : session(rig.port, rig.clock, &owner, dialogs) {
+    session.line().setLine({lineSettings(), comm::Framing::Ascii});
+    window().show();
+    for (int slot = 0; slot < 4; ++slot) spin(slot)->setValue(slot + 1);
+  }
+  static comm::LineSettings lineSettings() {
+    comm::LineSettings line;
+    line.device = "/dev/test-com1";
+    line.comNumber = 1;
+    return line;
+  }
+  ui::MonitorWindow& window() { return session.window(); }
+  template <typename T = QWidget>
+  T* get(const QString& name) {
+    T* found = window().findChild<T*>(name);
+    if (!found) qWarning("no control %s", qPrintable(name));
+    return found;
+  }
+  QSpinBox* spin(int slot) { return get<QSpinBox>("ComAddr" + QString::number(slot)); }
+  void click(const QString& name) { get<QPushButton>(name)->click(); }
+  void run(int ms) {
+    rig.run(ms);
+    window().applyPendingStates();
+  }
+  QString text(const QString& name) { return get<QLabel>(name)->text(); }
+  QColor colour(const QString& name) { return get(name)->property("colour").value<QColor>(); }
+
+  testing::SimRig rig;
+  testing::TestDialogs dialogs;
+  comm::PortOwner owner = comm::PortOwner::None;
+  app::MonitorSession session;
+};
+
+const QColor kYellow = ui::qColour(monitor::Colour::Yellow);
+const QColor kSilver = ui::qColour(monitor::Colour::Silver);
+const QColor kLime = ui::qColour(monitor::Colour::Lime);
+const QColor kRed = ui::qColour(monitor::Colour::Red);
+const QColor kGray = ui::qColour(monitor::Colour::Gray);
+
+}  // namespace
+
+class MonitorWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void connectingSlot2FirstSelectsIt() {
+    Monitor m;
+    m.click("RunBt2");
+    m.run(0);
+    QCOMPARE(m.colour("SelPanel2"), kYellow);
+    QCOMPARE(m.colour("RunLED2"), kLime);
+    QCOMPARE(m.get<QPushButton>("RunBt2")->text(), QString("Cancel"));
+    QCOMPARE(m.get<QAction>("Device21")->text(), QString("DEVICE 3 (ACTIVE)"));
+    QCOMPARE(m.owner, comm::PortOwner::Monitor);
+    // Polling at address 3: the model code 2 controller answers and its PV shows.
+    m.run(3000);
+    QCOMPARE(m.session.state().Slots[2].FamilyTag, 65 + 2);
+    QVERIFY(!m.text("PV2").isEmpty());
+    QVERIFY(m.get<QMenu>("FILE1")->menuAction()->isEnabled());
+  }
+
+  void cancellingTheSelectedSlotSelectsTheNextInTurn() {
+    Monitor m;
+    m.click("RunBt0");
+    m.click("RunBt1");
+    m.click("RunBt3");
+    m.run(3000);
+    QTest::mouseClick(m.get("Adr1Lb"), Qt::LeftButton);
+    m.run(500);
+    QCOMPARE(m.session.state().SelectedSlot, 1);
+    QCOMPARE(m.colour("SelPanel1"), kYellow);
+    m.click("RunBt1");
+    m.run(0);
+    QCOMPARE(m.session.state().SelectedSlot, 3);
+    QCOMPARE(m.colour("SelPanel3"), kYellow);
+    QCOMPARE(m.colour("SelPanel1"), kSilver);
+    QCOMPARE(m.colour("RunLED1"), kGray);
+    QCOMPARE(m.get<QAction>("Device11")->text(), QString("DEVICE 2"));
+  }
+
+  void pvStatusWordsOfModelCode1() {
+    Monitor m;
+    m.click("RunBt1");
+    m.run(3000);
+    QCOMPARE(m.session.state().Slots[1].FamilyTag, 65 + 1);
+    // A model code 1 PV word as it would come in a kind 3 reply.
+    m.session.screen().pollReply(1, 3, std::vector<int>{0x8003, 250, 0, 0});
+    m.window().applyPendingStates();
+    QCOMPARE(m.text("PV1"), QString("No connect"));
+    QCOMPARE(m.text("PVDisp"), QString("No connect"));
+    QVERIFY(m.get<QLabel>("PVDisp")->alignment() & Qt::AlignHCenter);
+    m.session.screen().pollReply(1, 3, std::vector<int>{0x7FFF, 250, 0, 0});
+    m.window().applyPendingStates();
+    QVERIFY(!m.text("PV1").startsWith("-"));
+    QVERIFY(m.text("PV1").toDouble() > 0);
+  }
+
+  void modelCode0LedByteLightsAlarms1And2() {
+    Monitor m;
+    m.click("RunBt3");
+    m.run(3000);
+    QCOMPARE(m.session.state().Slots[3].FamilyTag, 65);
+    m.session.state().Slots[3].LedStatus = 0;
+    m.session.screen().pollReply(3, 6, std::vector<int>{0x30, 0, 0});
+    m.window().applyPendingStates();
+    QCOMPARE(m.colour("ALM1LED3"), kRed);
+    QCOMPARE(m.colour("ALM2LED3"), kRed);
+    QCOMPARE(m.colour("ALM3LED3"), kSilver);
+    QCOMPARE(m.colour("ALM1LED"), kRed);
+    // The front panel of a model code 0 controller: picture A, no third alarm, no Out2 lamp.
+    QVERIFY(!m.get("ALM3LED")->isVisible());
+    QVERIFY(!m.get("O2LED")->isVisible());
+  }
+
+  void factoryWordInLowerCaseSwitchesFactoryModeOff() {
+    Monitor m;
+    m.click("RunBt0");
+    m.run(3000);
+    QTest::mouseDClick(m.get("FWVersion"), Qt::LeftButton);
+    QVERIFY(m.get("PassEdit")->isVisible());
+    auto* box = m.get<QLineEdit>("PassEdit");
+    QTest::keyClicks(box, "QPW");
+    QTest::keyClick(box, Qt::Key_Return);
+    m.run(0);
+    QVERIFY(m.session.state().FactoryMode);  // the simulated model code 6 has Com. Write on
+    box->clear();
+    QTest::keyClicks(box, "qpw");
+    QTest::keyClick(box, Qt::Key_Return);
+    m.run(0);
+    QVERIFY(!m.session.state().FactoryMode);
+    QTest::keyClicks(box, "x");
+    box->setText("trace up");
+    QTest::keyClick(box, Qt::Key_Return);
+    m.run(0);
+    QVERIFY(m.get("DebugPL")->isVisible());
+    QVERIFY(m.get("ErrMessage")->isVisible());
+  }
+
+  void counterResetShowsNoErrorOnlyWhenAllCountsAreZero() {
+    Monitor m;
+    m.click("RunBt0");
+    m.click("RunBt1");
+    m.run(2000);
+    auto& state = m.session.state();
+    state.Slots[0].ErrorCount = 2;
+    state.Slots[1].ErrorCount = 1;
+    m.session.screen().errorMessage(comm::msg::ReceivedTimeout);
+    m.window().applyPendingStates();
+    QTest::mouseClick(m.get("ClrBt0"), Qt::LeftButton);
+    m.window().applyPendingStates();
+    QCOMPARE(m.text("ErrCnt0"), QString("0"));
+    QCOMPARE(m.text("ErrMessage"), QString("Received data time out error"));
+    QTest::mouseClick(m.get("ClrBt1"), Qt::LeftButton);
+    m.window().applyPendingStates();
+    QCOMPARE(m.text("ErrMessage"), QString("No Error"));
+    QCOMPARE(m.get("ErrMessage")->palette().color(QPalette::WindowText),
+             ui::qColour(monitor::Colour::Green));
+  }
+
+  void silentControllerIsDroppedAfterFourTimeouts() {
+    Monitor m;
+    m.spin(0)->setValue(99);  // nobody there
+    m.click("RunBt0");
+    m.run(10000);
+    QVERIFY(!m.session.state().Slots[0].Connected);
+    QCOMPARE(m.get<QPushButton>("RunBt0")->text(), QString("Connect"));
+    QCOMPARE(m.text("ErrCnt0"), QString("4"));
+    QCOMPARE(m.owner, comm::PortOwner::None);
+  }
+
+  void portThatCannotBeOpenedLeavesTheSlotDisconnected() {
+    Monitor m;
+    m.rig.port.failNextOpen("Permission denied: /dev/test-com1");
+    m.click("RunBt0");
+    QVERIFY(!m.session.state().Slots[0].Connected);
+    QCOMPARE(m.dialogs.informed.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(m.dialogs.informed[0]).contains("Permission denied"));
+    QCOMPARE(m.get<QPushButton>("RunBt0")->text(), QString("Connect"));
+    QCOMPARE(m.owner, comm::PortOwner::None);
+  }
+
+  void portVanishingWhilePollingEndsInTimeouts() {
+    Monitor m;
+    m.click("RunBt0");
+    m.run(2000);
+    m.rig.port.vanish("device removed");
+    m.run(10000);
+    QVERIFY(!m.session.state().Slots[0].Connected);
+    QCOMPARE(m.owner, comm::PortOwner::None);
+  }
+
+  void closingDuringATransactionWaitsForIt() {
+    Monitor m;
+    m.click("RunBt0");
+    m.run(1000);
+    QVERIFY(m.session.state().AwaitingReply);
+    m.window().close();
+    QVERIFY(m.window().isVisible());
+    QVERIFY(m.session.state().CloseRequested);
+    m.run(2000);
+    QVERIFY(!m.window().isVisible());
+    QCOMPARE(m.owner, comm::PortOwner::None);
+  }
+};
+
+QTEST_MAIN(MonitorWindowTest)
+#include "monitor_window_test.moc"
