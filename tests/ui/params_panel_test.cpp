@@ -160,6 +160,8 @@ void ParamsPanelTest::widgetsShowTheControlStates() {
     if (auto* place = qobject_cast<QStackedWidget*>(w->parentWidget())) {
       const bool shown = place->currentWidget() == w && !w->isHidden();
       QVERIFY2(shown == (s.front && s.visible), what);
+      // Alternatives share one place: one behind must not show through.
+      if (place->currentWidget() != w) QVERIFY2(w->isHidden(), what);
     } else {
       QVERIFY2(w->isHidden() == !s.visible, what);
     }
@@ -172,10 +174,21 @@ void ParamsPanelTest::blockReadPaintsThePanel_data() {
   QTest::addColumn<QString>("inputList");
   QTest::addColumn<QString>("alarmBox");
   QTest::addColumn<QString>("comWrite");
-  QTest::newRow("model code 0") << 0 << "CtrlBox" << "InputA" << "AlmBox" << "ComWrite";
-  QTest::newRow("model code 1") << 1 << "CtrlBox" << "InputB" << "AlmBox" << "ComWrite";
-  QTest::newRow("model code 2") << 2 << "CtrlBox" << "InputB" << "AlmBox" << QString();
-  QTest::newRow("model code 6") << 6 << "CtrlXBox" << "InputG" << "AlmXBox" << "ComWriteX";
+  QTest::newRow("model code 0") << 0 << "CtrlBox"
+                                << "InputA"
+                                << "AlmBox"
+                                << "ComWrite";
+  QTest::newRow("model code 1") << 1 << "CtrlBox"
+                                << "InputB"
+                                << "AlmBox"
+                                << "ComWrite";
+  QTest::newRow("model code 2") << 2 << "CtrlBox"
+                                << "InputB"
+                                << "AlmBox" << QString();
+  QTest::newRow("model code 6") << 6 << "CtrlXBox"
+                                << "InputG"
+                                << "AlmXBox"
+                                << "ComWriteX";
 }
 
 void ParamsPanelTest::blockReadPaintsThePanel() {
@@ -318,13 +331,16 @@ void ParamsPanelTest::refusedOrBadTextIsReported_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("repainted");
-  QTest::newRow("letters") << 1 << "Pb" << "abc" << q(velkor::params::kNotANumberMessage) << true;
-  QTest::newRow("beyond a register") << 0 << "Pb" << "99999" << q(velkor::params::kNotANumberMessage)
-                                     << true;
+  QTest::newRow("letters") << 1 << "Pb"
+                           << "abc" << q(velkor::params::kNotANumberMessage) << true;
+  QTest::newRow("beyond a register") << 0 << "Pb"
+                                     << "99999" << q(velkor::params::kNotANumberMessage) << true;
   QTest::newRow("peak value, no register")
-      << 6 << "PeakHX1" << "5" << q(velkor::comm::msg::WrongModelFunction) << false;
+      << 6 << "PeakHX1"
+      << "5" << q(velkor::comm::msg::WrongModelFunction) << false;
   QTest::newRow("PID group SV, no register")
-      << 1 << "GroupSV" << "5" << q(velkor::comm::msg::WrongModelFunction) << false;
+      << 1 << "GroupSV"
+      << "5" << q(velkor::comm::msg::WrongModelFunction) << false;
 }
 
 void ParamsPanelTest::refusedOrBadTextIsReported() {
@@ -408,8 +424,10 @@ void ParamsPanelTest::manualControlBringsItsBox_data() {
   QTest::addColumn<int>("model");
   QTest::addColumn<QString>("list");
   QTest::addColumn<QString>("tuneOutput");
-  QTest::newRow("model code 1 hides the trims") << 1 << "CtrlSet" << "tuneOutRows";
-  QTest::newRow("model code 6 shows the trims") << 6 << "CtrlPVSetX" << "TuneOutPL";
+  QTest::newRow("model code 1 hides the trims") << 1 << "CtrlSet"
+                                                << "tuneOutRows";
+  QTest::newRow("model code 6 shows the trims") << 6 << "CtrlPVSetX"
+                                                << "TuneOutPL";
 }
 
 void ParamsPanelTest::manualControlBringsItsBox() {

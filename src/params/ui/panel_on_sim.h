@@ -105,18 +105,35 @@ class PanelOnSim {
   }
 
   // Waits until the write job has gone out, the controller has answered it and the parameter
-  // block has been read again to its end.
+  // block has been read again to its last kind.
   bool runUntilReRead() {
-    const std::size_t before = seen.kinds.size();
-    bool written = false;
+    std::optional<std::size_t> echoed;
     return runUntil([&] {
-      written = written || (!state.WritePending && !state.UnlockPending);
-      if (!written) return false;
-      for (std::size_t i = before; i < seen.kinds.size(); ++i) {
-        if (seen.kinds[i] == 19) return true;
+      if (!echoed) {
+        if (state.WritePending || state.UnlockPending) return false;
+        echoed = seen.kinds.size();
+      }
+      // A block read that was under way when the write went out ends first: wait for a whole
+      // new one.
+      bool started = false;
+      for (std::size_t i = *echoed; i < seen.kinds.size(); ++i) {
+        started = started || seen.kinds[i] == 15;
+        if (started && seen.kinds[i] == lastBlockKind()) return true;
       }
       return false;
     });
+  }
+
+  // The last kind of the parameter block the selected controller's model code reads.
+  int lastBlockKind() const {
+    switch (state.selected().modelCode()) {
+      case 6:
+        return 36;
+      case 1:
+        return 24;
+      default:
+        return 19;
+    }
   }
 
   // The function 6 requests on the line so far (ASCII frames).

@@ -50,12 +50,11 @@ int main(int argc, char** argv) {
     rig.engine.toggleSlot(0, {1, 2, 3, 4});
     // Painted in full once the last kind of the controller's block has arrived (a locked model
     // code 2 controller shows its panel from the status cycle).
-    const int lastKind = shot.model == 6 ? 36 : shot.model == 1 ? 24 : 19;
     const bool shown = rig.runUntil([&] {
       if (!rig.editor.panel().at("ParaPL").visible) return false;
       if (shot.model == 2 && shot.securityLevel < 4) return true;
       for (int kind : rig.seen.kinds) {
-        if (kind == lastKind) return true;
+        if (kind == rig.lastBlockKind()) return true;
       }
       return false;
     });
