@@ -265,7 +265,7 @@ void sidePanels(Builder& b) {
   b.box("SecurityPL", "Security ", true, false);
   b.box("PIDGroupBox", "PID Group", true, false);
   b.list("PIDGroup");
-  b.edit("GroupSV", true, "SV0");
+  b.edit("GroupSV");
 }
 
 }  // namespace

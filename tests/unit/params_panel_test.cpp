@@ -27,6 +27,8 @@ TEST(DesignedPanel, EveryControlThatWritesHasItsRow) {
   EXPECT_EQ(panel.at("FuzzyGain").maxLength, 2);
   EXPECT_EQ(panel.at("WaitTime").maxLength, 3);
   EXPECT_EQ(panel.at("WaitTemper").text, "");
+  // "SV0" is the row's caption; the box itself starts at 0 like every other.
+  EXPECT_EQ(panel.at("GroupSV").text, "0");
   EXPECT_EQ(panel.at("Unit").itemIndex, 1);
   EXPECT_EQ(panel.at("Pointer").itemIndex, 1);
 }

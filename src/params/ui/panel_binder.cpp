@@ -111,7 +111,8 @@ void PanelBinder::apply(std::string_view name, const ControlState& s) {
     box->setTitle(qText(s.text));
   }
   applyColour(w, s.colour);
-  w->setToolTip(qText(s.hint));
+  // The rules only ever give hints; one the window adds (PIDitemLb) is left alone.
+  if (!s.hint.empty()) w->setToolTip(qText(s.hint));
   w->setEnabled(s.enabled);
 
   if (auto* place = qobject_cast<QStackedWidget*>(w->parentWidget())) {
