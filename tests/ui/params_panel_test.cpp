@@ -97,6 +97,7 @@ class ParamsPanelTest : public QObject {
   void togglePanelWritesItsBitAndShowsIt();
   void manualControlBringsItsBox_data();
   void manualControlBringsItsBox();
+  void placedPanelIsShownByTheWindowsArea();
 };
 
 void ParamsPanelTest::everyControlHasAWidgetOfItsKind() {
@@ -455,6 +456,25 @@ void ParamsPanelTest::manualControlBringsItsBox() {
   QCOMPARE(currentPage(rig, "tuneOutPlace"), tuneOutput);
   QVERIFY(find<QWidget>(rig, "ManuBox")->isVisibleTo(rig.panel));
   QCOMPARE(find<QWidget>(rig, "TuneOutPL")->isVisibleTo(rig.panel), model == 6);
+}
+
+// In the monitor window the panel fills the window's own ParaPL area, which is then what is shown
+// and hidden as the panel.
+void ParamsPanelTest::placedPanelIsShownByTheWindowsArea() {
+  AnsweringDialogs dialogs;
+  PanelOnSim rig(1, dialogs);
+  auto* area = new QWidget(&rig.window);
+  area->setObjectName(QStringLiteral("ParaPL"));
+  area->hide();
+  rig.window.layout()->addWidget(area);
+  rig.panel->placeInto(area);
+  QCOMPARE(rig.panel->parentWidget(), area);
+  QCOMPARE(rig.window.findChildren<QWidget*>(QStringLiteral("ParaPL")).size(), 1);
+
+  QVERIFY(rig.connectAndRead());
+  QVERIFY(!area->isHidden());
+  QVERIFY(rig.panel->isVisibleTo(area));
+  QCOMPARE(find<QLineEdit>(rig, "SV")->text().toStdString(), sv(rig));
 }
 
 QTEST_MAIN(ParamsPanelTest)

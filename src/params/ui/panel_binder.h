@@ -26,6 +26,8 @@ class PanelBinder {
   void apply(std::string_view name, const params::ControlState& state);
 
   QWidget* find(std::string_view name);
+  // Forgets the widgets found so far (after the panel was moved or renamed).
+  void forget() { m_cache.clear(); }
 
  private:
   QPointer<QWidget> m_panel;

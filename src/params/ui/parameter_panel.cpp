@@ -51,6 +51,13 @@ void ParameterPanel::placeInto(QWidget* area) {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   layout->addWidget(this);
+  // An area that is the window's ParaPL is the panel as the window knows it: it is shown and
+  // hidden as the panel, and the panel fills it.
+  if (area->objectName() == objectName()) {
+    setObjectName(objectName() + QStringLiteral("Content"));
+    m_binder.forget();
+    show();
+  }
 }
 
 void ParameterPanel::connectControls() {

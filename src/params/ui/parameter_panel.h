@@ -33,7 +33,8 @@ class ParameterPanel : public QWidget {
                  comm::Dialogs& dialogs, QWidget* parent = nullptr);
   ~ParameterPanel() override;
 
-  // Fills an area of the window (the monitor window's parameter area) with the panel.
+  // Fills an area of the window with the panel. When the area is the window's own ParaPL (the
+  // monitor window's parameter area), that area is shown and hidden as the panel from then on.
   void placeInto(QWidget* area);
 
   // Shows what the editor changed since the last call and hands on its menu decisions.
