@@ -19,7 +19,9 @@ constexpr int kDemoSettingsWord = 0x124;
 
 Demo::Demo() = default;
 
-Demo::~Demo() { stop(); }
+Demo::~Demo() {
+  stop();
+}
 
 std::optional<std::string> Demo::start() {
   if (!m_folder.isValid()) return "cannot create a temporary folder";
@@ -35,6 +37,9 @@ std::optional<std::string> Demo::start() {
   sim::SimLine::Options options;
   options.seed = 1;
   options.baudOnly = true;  // a pseudo-terminal carries the baud rate only
+  // Replies take the time of their characters at 9600 baud, as on a real line; otherwise the
+  // monitor would poll as fast as the machine can go.
+  options.pace = true;
   m_line = std::make_unique<sim::SimLine>(options);
   m_server = std::make_unique<sim::PtyServer>(*m_line, link.line);
   for (int i = 0; i < 4; ++i) {
@@ -42,6 +47,7 @@ std::optional<std::string> Demo::start() {
     device.address = i + 1;
     device.model = kDemoModels[i];
     device.link = link;
+    device.latencyMs = 5;  // a controller's time to think before it answers
     m_line->addDevice(device, m_server->nowMs());
   }
   m_devicePath = (folder / "COM1").string();

@@ -32,7 +32,8 @@ void takeScreenshots(app::VelkorApp& application, const QString& folder) {
   QDir().mkpath(folder);
   auto save = [folder](QWidget& window, const char* name) {
     const QString path = folder + "/" + name;
-    if (!window.grab().save(path)) std::fprintf(stderr, "velkor: cannot write %s\n", qPrintable(path));
+    if (!window.grab().save(path))
+      std::fprintf(stderr, "velkor: cannot write %s\n", qPrintable(path));
   };
   app::MainWindow& main = application.mainWindow();
   save(main, "main_window.png");
@@ -69,7 +70,7 @@ void takeScreenshots(app::VelkorApp& application, const QString& folder) {
     QTimer::singleShot(1500, &monitor, [&monitor, save] {
       monitor.applyPendingStates();
       save(monitor, "monitor_diagnostics.png");
-      QCoreApplication::quit();
+      QCoreApplication::exit(0);
     });
   });
 }
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription("Communication utility for the Velkor panel controllers.");
   parser.addHelpOption();
   const QCommandLineOption demoOption("demo", "Four simulated controllers on COM1.");
-  const QCommandLineOption shotsOption("screenshots", "Render the windows to PNG files in <folder>.",
-                                       "folder");
+  const QCommandLineOption shotsOption("screenshots",
+                                       "Render the windows to PNG files in <folder>.", "folder");
   parser.addOption(demoOption);
   parser.addOption(shotsOption);
   parser.process(qapp);

@@ -190,10 +190,9 @@ void MainWindow::activated() {
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   const QScreen* where = screen();
-  const int height =
-      (isMaximized() || windowState() & Qt::WindowMaximized) && where
-          ? where->availableGeometry().height()
-          : this->height();
+  const int height = (isMaximized() || windowState() & Qt::WindowMaximized) && where
+                         ? where->availableGeometry().height()
+                         : this->height();
   applyScale(height);
 }
 
@@ -210,8 +209,12 @@ void MainWindow::applyScale(int height) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
-  // Closing the main window ends the application, whatever else is open.
-  if (event->isAccepted()) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  // Closing the main window ends the application, whatever else is open; exit, not quit, which
+  // would wait for the monitor to finish its transaction and then forget to end.
+  if (event->isAccepted()) {
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  }
 }
 
 }  // namespace velkor::app

@@ -27,6 +27,8 @@ VelkorApp::~VelkorApp() {
   m_main.reset();
 }
 
-void VelkorApp::show() { m_main->showMaximized(); }
+void VelkorApp::show() {
+  m_main->showMaximized();
+}
 
 }  // namespace velkor::app

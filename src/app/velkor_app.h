@@ -19,7 +19,7 @@ class MainWindow;
 class VelkorApp {
  public:
   struct Parts {
-    std::filesystem::path folder;     // working folder with the settings file
+    std::filesystem::path folder;      // working folder with the settings file
     comm::Dialogs* dialogs = nullptr;  // message boxes
     comm::SerialPort* monitorPort = nullptr;
     const comm::Clock* clock = nullptr;

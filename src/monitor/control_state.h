@@ -37,7 +37,7 @@ struct ControlState {
   std::optional<bool> visible;
   std::optional<bool> enabled;
   std::optional<bool> checked;
-  std::optional<bool> front;  // raised above (true) or sent behind (false) its siblings
+  std::optional<bool> front;         // raised above (true) or sent behind (false) its siblings
   std::optional<Colour> colour;      // lamp, frame, bar or background colour
   std::optional<Colour> textColour;  // label or caption colour
   std::optional<int> fontSize;       // pixels

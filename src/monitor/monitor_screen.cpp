@@ -12,16 +12,18 @@ std::string named(std::string_view base, int slot) {
   return std::string(base) + std::to_string(slot);
 }
 
-int word(std::span<const int> words, std::size_t i) { return i < words.size() ? words[i] : 0; }
+int word(std::span<const int> words, std::size_t i) {
+  return i < words.size() ? words[i] : 0;
+}
 
 constexpr std::string_view kFrontLamps[] = {"ATLED",   "O1LED",   "O2LED", "ALM1LED",
                                             "ALM2LED", "ALM3LED", "DegC",  "DegF"};
-constexpr std::string_view kPidSetControls[] = {"PIDitemLb",   "PIDitemX",   "PidSVLb",
-                                                "PidSV",       "FuzzyGainLb", "FuzzyGain",
+constexpr std::string_view kPidSetControls[] = {"PIDitemLb",       "PIDitemX",     "PidSVLb",
+                                                "PidSV",           "FuzzyGainLb",  "FuzzyGain",
                                                 "FuzzyDeadbandLb", "FuzzyDeadband"};
 constexpr std::string_view kFactoryGroupOne[] = {
-    "OutType1LB", "OutputType1", "RTDOfsLb", "RTDOfs", "RTDGainLb", "RTDGain", "TCOfsLb",
-    "TCOfs",      "TCGainLb",    "TCGain",   "ColdJLb", "ColdJ",    "ClearBt1", "ClearBt2"};
+    "OutType1LB", "OutputType1", "RTDOfsLb", "RTDOfs",  "RTDGainLb", "RTDGain",  "TCOfsLb",
+    "TCOfs",      "TCGainLb",    "TCGain",   "ColdJLb", "ColdJ",     "ClearBt1", "ClearBt2"};
 constexpr std::string_view kFactoryGroupTwo[] = {"OutType2LB", "OutputType2", "mVOfsLb",
                                                  "mVOfs",      "mVGainLb",    "mVGain"};
 // Input types of a model code 0 controller that read with one decimal.
@@ -29,7 +31,9 @@ constexpr int kModel0DecimalInputs[] = {1, 3, 5, 11, 12, 14, 15};
 
 }  // namespace
 
-MonitorScreen::MonitorScreen(MonitorState& state) : m_state(state) { designedLook(); }
+MonitorScreen::MonitorScreen(MonitorState& state) : m_state(state) {
+  designedLook();
+}
 
 ControlState& MonitorScreen::at(std::string_view name, int slot) {
   return m_controls.at(named(name, slot));
@@ -190,7 +194,8 @@ void MonitorScreen::ShowReading(int slot) {
 void MonitorScreen::ShowOutputs(int slot) {
   const SlotDisplay& d = m_display[clampSlot(slot)];
   const Slot& s = m_state.Slots[clampSlot(slot)];
-  const int selectedOptions = m_state.hasSelection() ? m_display[m_state.SelectedSlot].HardwareOptions : 0;
+  const int selectedOptions =
+      m_state.hasSelection() ? m_display[m_state.SelectedSlot].HardwareOptions : 0;
   const OutputLook look = outputLook(s.modelCode(), d, s.FirmwareVersion, selectedOptions);
 
   auto lampAndLabel = [&](const char* lamp, const char* label, bool shown) {
@@ -241,7 +246,8 @@ void MonitorScreen::ShowLeds(int slot) {
 }
 
 void MonitorScreen::ShowProgramStatus(int slot, std::span<const int> words) {
-  const std::string text = programStatusText(words, m_display[clampSlot(slot)], m_state.FactoryMode);
+  const std::string text =
+      programStatusText(words, m_display[clampSlot(slot)], m_state.FactoryMode);
   if (isSelected(slot)) {
     ControlState& sv = at("SVDisp");
     sv.fontSize = font(word(words, 0) == 2 ? 24 : 26);

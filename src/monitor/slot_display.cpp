@@ -105,8 +105,7 @@ OutputLook outputLook(int modelCode, const SlotDisplay& slot, int firmwareVersio
     case 6:
       look.out1 = (selectedHardwareOptions & 0x04) != 0;
       look.out2 = slot.HeatCoolMode <= 3;
-      look.alarm3 =
-          (slot.HeatCoolMode == 4 || slot.HeatCoolMode == 5) && firmwareVersion >= 0x170;
+      look.alarm3 = (slot.HeatCoolMode == 4 || slot.HeatCoolMode == 5) && firmwareVersion >= 0x170;
       look.out1Cooling = (slot.HeatCoolMode & 1) != 0;
       look.out2Cooling = (slot.HeatCoolMode & 2) != 0;
       break;

@@ -2,11 +2,11 @@
 #include <QAction>
 #include <QDir>
 #include <QGroupBox>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -27,8 +27,9 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<app::VelkorApp> makeApp(const QTemporaryDir& folder, testing::TestDialogs& dialogs,
-                                          testing::SimRig& rig, std::vector<int> coms = {1}) {
+  std::unique_ptr<app::VelkorApp> makeApp(const QTemporaryDir& folder,
+                                          testing::TestDialogs& dialogs, testing::SimRig& rig,
+                                          std::vector<int> coms = {1}) {
     app::VelkorApp::Parts parts;
     parts.folder = folder.path().toStdString();
     parts.dialogs = &dialogs;
@@ -105,8 +106,9 @@ class MainWindowTest : public QObject {
     auto application = makeApp(folder, dialogs, rig);
     app::MainWindow& main = application->mainWindow();
     const std::pair<const char*, const char*> captions[] = {
-        {"SET1", "SET PC COM"}, {"KMPSET1", "SET Modelue COM"}, {"MONITOR1", "MONITOR"},
-        {"RECODER1", "RECODER"}, {"EXIT1", "EXIT"},           {"ABOUT1", "ABOUT"}};
+        {"SET1", "SET PC COM"},  {"KMPSET1", "SET Modelue COM"},
+        {"MONITOR1", "MONITOR"}, {"RECODER1", "RECODER"},
+        {"EXIT1", "EXIT"},       {"ABOUT1", "ABOUT"}};
     for (const auto& [name, caption] : captions) {
       auto* action = main.findChild<QAction*>(name);
       QVERIFY2(action, name);
@@ -151,7 +153,8 @@ class MainWindowTest : public QObject {
     main.showRecorder();
     main.deviceProtocolSetting();
     QCOMPARE(dialogs.informed.size(), std::size_t{3});
-    for (const auto& text : dialogs.informed) QCOMPARE(QString::fromStdString(text), QString("COM Port In Use !!!"));
+    for (const auto& text : dialogs.informed)
+      QCOMPARE(QString::fromStdString(text), QString("COM Port In Use !!!"));
 
     // The monitor command brings the window forward instead.
     monitor.showMinimized();

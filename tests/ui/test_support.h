@@ -75,12 +75,14 @@ struct SimRig {
 
 // COM numbers present on a test machine, each with a made-up device path.
 inline comm::SerialDeviceMap devicesAt(std::vector<int> coms) {
-  return comm::SerialDeviceMap::build({}, [coms](std::string_view name) -> std::optional<std::string> {
-    for (int com : coms) {
-      if (name == comm::comOverrideVariable(com)) return "/dev/test-com" + std::to_string(com);
-    }
-    return std::string();
-  });
+  return comm::SerialDeviceMap::build({},
+                                      [coms](std::string_view name) -> std::optional<std::string> {
+                                        for (int com : coms) {
+                                          if (name == comm::comOverrideVariable(com))
+                                            return "/dev/test-com" + std::to_string(com);
+                                        }
+                                        return std::string();
+                                      });
 }
 
 // Runs action on the modal window that opens next, once it is there.

@@ -2,3 +2,4 @@
 velkor_unit_test(slot_display velkor_monitor)
 velkor_unit_test(monitor_screen velkor_monitor)
 velkor_unit_test(pc_settings_face velkor_portsetup)
+velkor_unit_test(shell velkor_app_core)

@@ -18,7 +18,9 @@ using testing::Bytes;
 struct Screen {
   Screen() : screen(state), engine(state, line, screen) { screen.windowShown(); }
 
-  const ControlState& operator[](std::string_view name) const { return screen.controls().get(name); }
+  const ControlState& operator[](std::string_view name) const {
+    return screen.controls().get(name);
+  }
   void connect(std::initializer_list<int> slots) {
     for (int s : slots) engine.toggleSlot(s, addresses);
   }
@@ -87,7 +89,8 @@ TEST(Readings, PvStatusWordsOfModelCode1) {
     const char* text;
     bool status;
   };
-  const Case cases[] = {{0x8003, "No connect", true}, {0x8008, "", true}, {0x7FFF, "3276.7", false}};
+  const Case cases[] = {
+      {0x8003, "No connect", true}, {0x8008, "", true}, {0x7FFF, "3276.7", false}};
   for (const Case& c : cases) {
     Screen s;
     s.connect({0});

@@ -14,10 +14,10 @@ TEST(FormatReading, ByDecimalCode) {
     const char* text;
   };
   const Case cases[] = {
-      {123, 1, "12.3"},   {5, 2, "0.05"},      {0xFFF6, 1, "- 1.0"}, {126, 255, "13"},
-      {125, 255, "13"},   {124, 255, "12"},    {0xFFFF, 0, "- 1"},   {1000, 3, "1.000"},
-      {7, 4, ""},         {-5, 0, "- 5"},      {0x7FFF, 0, "32767"}, {0x8000, 0, "- 32768"},
-      {0, 1, "0.0"},      {1005, 3, "1.005"},  {0xFFFB, 255, "- 1"}, {9, 2, "0.09"},
+      {123, 1, "12.3"}, {5, 2, "0.05"},     {0xFFF6, 1, "- 1.0"}, {126, 255, "13"},
+      {125, 255, "13"}, {124, 255, "12"},   {0xFFFF, 0, "- 1"},   {1000, 3, "1.000"},
+      {7, 4, ""},       {-5, 0, "- 5"},     {0x7FFF, 0, "32767"}, {0x8000, 0, "- 32768"},
+      {0, 1, "0.0"},    {1005, 3, "1.005"}, {0xFFFB, 255, "- 1"}, {9, 2, "0.09"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatReading(c.value, c.code), c.text) << c.value << " code " << c.code;
@@ -41,10 +41,15 @@ TEST(Leds, ModelCode0ByteIsRearrangedFirst) {
 }
 
 TEST(PvStatus, TextByLowNibble) {
-  const std::vector<std::pair<int, const char*>> cases = {
-      {0x8001, "Waiting..."},  {0x8002, "Waiting..."}, {0x8003, "No connect"},
-      {0x8004, "Input error"}, {0x8006, "Input error"}, {0x8005, "Over range"},
-      {0x8007, "Memory fail"}, {0x8008, ""},            {0x800F, ""}};
+  const std::vector<std::pair<int, const char*>> cases = {{0x8001, "Waiting..."},
+                                                          {0x8002, "Waiting..."},
+                                                          {0x8003, "No connect"},
+                                                          {0x8004, "Input error"},
+                                                          {0x8006, "Input error"},
+                                                          {0x8005, "Over range"},
+                                                          {0x8007, "Memory fail"},
+                                                          {0x8008, ""},
+                                                          {0x800F, ""}};
   for (const auto& [status, text] : cases) EXPECT_EQ(pvStatusText(status), text) << status;
 }
 

@@ -16,22 +16,38 @@ using monitor::Colour;
 
 QColor qColour(Colour colour) {
   switch (colour) {
-    case Colour::Black: return QColor(0x00, 0x00, 0x00);
-    case Colour::White: return QColor(0xFF, 0xFF, 0xFF);
-    case Colour::Gray: return QColor(0x80, 0x80, 0x80);
-    case Colour::Silver: return QColor(0xC0, 0xC0, 0xC0);
-    case Colour::Red: return QColor(0xFF, 0x00, 0x00);
-    case Colour::Lime: return QColor(0x00, 0xFF, 0x00);
-    case Colour::Yellow: return QColor(0xFF, 0xFF, 0x00);
-    case Colour::Blue: return QColor(0x00, 0x00, 0xFF);
-    case Colour::Navy: return QColor(0x00, 0x00, 0x80);
-    case Colour::Teal: return QColor(0x00, 0x80, 0x80);
-    case Colour::Green: return QColor(0x00, 0x80, 0x00);
-    case Colour::SkyBlue: return QColor(0xA6, 0xCA, 0xF0);
-    case Colour::Fuchsia: return QColor(0xFF, 0x00, 0xFF);
-    case Colour::MoneyGreen: return QColor(0xC0, 0xDC, 0xC0);
-    case Colour::Cream: return QColor(0xFF, 0xFB, 0xF0);
-    case Colour::Purple: return QColor(0x80, 0x00, 0x80);
+    case Colour::Black:
+      return QColor(0x00, 0x00, 0x00);
+    case Colour::White:
+      return QColor(0xFF, 0xFF, 0xFF);
+    case Colour::Gray:
+      return QColor(0x80, 0x80, 0x80);
+    case Colour::Silver:
+      return QColor(0xC0, 0xC0, 0xC0);
+    case Colour::Red:
+      return QColor(0xFF, 0x00, 0x00);
+    case Colour::Lime:
+      return QColor(0x00, 0xFF, 0x00);
+    case Colour::Yellow:
+      return QColor(0xFF, 0xFF, 0x00);
+    case Colour::Blue:
+      return QColor(0x00, 0x00, 0xFF);
+    case Colour::Navy:
+      return QColor(0x00, 0x00, 0x80);
+    case Colour::Teal:
+      return QColor(0x00, 0x80, 0x80);
+    case Colour::Green:
+      return QColor(0x00, 0x80, 0x00);
+    case Colour::SkyBlue:
+      return QColor(0xA6, 0xCA, 0xF0);
+    case Colour::Fuchsia:
+      return QColor(0xFF, 0x00, 0xFF);
+    case Colour::MoneyGreen:
+      return QColor(0xC0, 0xDC, 0xC0);
+    case Colour::Cream:
+      return QColor(0xFF, 0xFB, 0xF0);
+    case Colour::Purple:
+      return QColor(0x80, 0x00, 0x80);
   }
   return {};
 }
@@ -71,9 +87,12 @@ void setForeground(QWidget* w, const QColor& colour) {
 
 Qt::Alignment alignmentOf(Align align) {
   switch (align) {
-    case Align::Left: return Qt::AlignLeft | Qt::AlignVCenter;
-    case Align::Centre: return Qt::AlignCenter;
-    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Left:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::Centre:
+      return Qt::AlignCenter;
+    case Align::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
   }
   return Qt::AlignLeft;
 }

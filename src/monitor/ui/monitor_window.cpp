@@ -17,7 +17,8 @@ namespace velkor::ui {
 
 namespace {
 
-// The slot form names its controls without the slot number; each copy gets its own.
+// The slot form names its controls without the slot number; each copy gets its own, and the
+// style sheets that name a control follow the new name.
 void numberControls(QWidget* panel, int slot) {
   const QString number = QString::number(slot);
   QList<QObject*> objects = panel->findChildren<QObject*>();
@@ -25,7 +26,15 @@ void numberControls(QWidget* panel, int slot) {
   for (QObject* object : objects) {
     const QString name = object->objectName();
     if (name.isEmpty()) continue;
-    object->setObjectName(name == QLatin1String("AdrLb") ? "Adr" + number + "Lb" : name + number);
+    const QString numbered = name == QLatin1String("AdrLb") ? "Adr" + number + "Lb" : name + number;
+    object->setObjectName(numbered);
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+      QString style = widget->styleSheet();
+      if (style.contains('#' + name + '{')) {
+        style.replace('#' + name + '{', '#' + numbered + '{');
+        widget->setStyleSheet(style);
+      }
+    }
   }
 }
 
@@ -148,7 +157,9 @@ void MonitorWindow::toggleSlot(int slot) {
   }
 }
 
-QWidget* MonitorWindow::parameterArea() const { return m_ui->ParaPL; }
+QWidget* MonitorWindow::parameterArea() const {
+  return m_ui->ParaPL;
+}
 
 std::array<int, monitor::kSlotCount> MonitorWindow::addresses() const {
   std::array<int, monitor::kSlotCount> result{};
@@ -171,7 +182,9 @@ void MonitorWindow::scheduleApply() {
       Qt::QueuedConnection);
 }
 
-void MonitorWindow::applyPendingStates() { m_binder.applyChanged(m_screen.controls()); }
+void MonitorWindow::applyPendingStates() {
+  m_binder.applyChanged(m_screen.controls());
+}
 
 void MonitorWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

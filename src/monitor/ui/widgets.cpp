@@ -106,9 +106,9 @@ void SvgPicture::paintEvent(QPaintEvent*) {
     // Keep the drawing's proportions, centred.
     QSizeF drawn = renderer.defaultSize();
     drawn.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-    renderer.render(&painter, QRectF((pixels.width() - drawn.width()) / 2,
-                                     (pixels.height() - drawn.height()) / 2, drawn.width(),
-                                     drawn.height()));
+    renderer.render(&painter,
+                    QRectF((pixels.width() - drawn.width()) / 2,
+                           (pixels.height() - drawn.height()) / 2, drawn.width(), drawn.height()));
     m_cache.setDevicePixelRatio(ratio);
   }
   QPainter p(this);

@@ -25,9 +25,8 @@ ProtocolDialog::ProtocolDialog(comm::CommSettings& settings, const comm::PortPre
 
   for (int com = 1; com <= comm::kMaxComNumber; ++com) {
     auto* button = findChild<QRadioButton*>("COM" + QString::number(com));
-    connect(button, &QRadioButton::clicked, this, [this, com] {
-      portsetup::chooseComPort(m_face, com, m_ports);
-    });
+    connect(button, &QRadioButton::clicked, this,
+            [this, com] { portsetup::chooseComPort(m_face, com, m_ports); });
   }
   for (int index = 0; index < 2; ++index) {
     auto* button = findChild<QRadioButton*>("Format" + QString::number(index));
@@ -49,7 +48,8 @@ void ProtocolDialog::setDeviceNames(const std::function<std::string(int)>& devic
   for (int com = 1; com <= comm::kMaxComNumber; ++com) {
     auto* button = findChild<QRadioButton*>("COM" + QString::number(com));
     const std::string device = deviceOfCom ? deviceOfCom(com) : std::string();
-    button->setToolTip(device.empty() ? QStringLiteral("No device") : QString::fromStdString(device));
+    button->setToolTip(device.empty() ? QStringLiteral("No device")
+                                      : QString::fromStdString(device));
   }
 }
 
