@@ -1,19 +1,56 @@
 #include "app/monitor_session.h"
 
+#include <QAction>
+#include <QLineEdit>
+
+#include "monitor/slot_display.h"
 #include "monitor/ui/monitor_window.h"
+#include "params/ui/parameter_panel.h"
 
 namespace velkor::app {
 
 MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
                                comm::PortOwner* owner, comm::Dialogs& dialogs, QWidget* parent)
-    : m_line(port, clock, owner), m_screen(m_state), m_engine(m_state, m_line, m_screen) {
+    : m_line(port, clock, owner),
+      m_screen(m_state),
+      m_editor(m_state),
+      m_feed(m_screen),
+      m_engine(m_state, m_line, m_feed) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
   m_window = std::make_unique<ui::MonitorWindow>(m_engine, m_screen, dialogs, parent);
   m_window->setOpenErrorSource([this] { return m_line.lastError(); });
+
+  ui::MonitorWindow* window = m_window.get();
+  m_panel = new ui::ParameterPanel(m_editor, m_engine, dialogs, window);
+  m_panel->placeInto(window->parameterArea());
+  m_feed.attach(m_panel);
+  QObject::connect(m_panel, &ui::ParameterPanel::errorMessage, window,
+                   [this](const QString& text) { m_screen.errorMessage(text.toStdString()); });
+  auto enable = [window](const char* name) {
+    return [window, name](bool on) {
+      if (auto* action = window->findChild<QAction*>(name)) action->setEnabled(on);
+    };
+  };
+  QObject::connect(m_panel, &ui::ParameterPanel::uploadMenuEnabled, window, enable("UPLOAD1"));
+  QObject::connect(m_panel, &ui::ParameterPanel::rampSoakMenuEnabled, window, enable("RAMPSOAK1"));
+  QObject::connect(window, &ui::MonitorWindow::shownAnew, m_panel, [this] { m_panel->reset(); });
+  // The panel follows the password box too: the factory word keeps some of its boxes hidden,
+  // any other word hides the factory controls.
+  if (auto* box = window->findChild<QLineEdit*>("PassEdit")) {
+    QObject::connect(box, &QLineEdit::returnPressed, m_panel, [this, box] {
+      const std::string text = box->text().toStdString();
+      m_editor.setFactoryCodeInPasswordBox(text == "QPW");
+      if (monitor::hiddenWordOf(text) == monitor::HiddenWord::Other) {
+        m_panel->showFactoryControls(false);
+      }
+      m_panel->refresh();
+    });
+  }
 }
 
 MonitorSession::~MonitorSession() {
+  m_feed.attach(nullptr);
   m_engine.stop();
   m_window.reset();
 }

@@ -13,17 +13,21 @@
 #include "monitor/monitor_link_binding.h"
 #include "monitor/monitor_screen.h"
 #include "monitor/monitor_state.h"
+#include "params/param_editor.h"
+#include "params/ui/parameter_feed.h"
 
 class QWidget;
 
 namespace velkor::ui {
 class MonitorWindow;
-}
+class ParameterPanel;
+}  // namespace velkor::ui
 
 namespace velkor::app {
 
 // Everything the monitor window works with: the state record, the line, the engine, the display
-// rules and the window itself.
+// rules, the window itself and the parameter panel in its lower half. The engine reports to the
+// display rules, and through them to the panel.
 class MonitorSession {
  public:
   MonitorSession(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner,
@@ -35,13 +39,18 @@ class MonitorSession {
   monitor::MonitorScreen& screen() { return m_screen; }
   monitor::MonitorLinkBinding& line() { return m_line; }
   ui::MonitorWindow& window() { return *m_window; }
+  params::ParamEditor& editor() { return m_editor; }
+  ui::ParameterPanel& panel() { return *m_panel; }
 
  private:
   monitor::MonitorState m_state;
   monitor::MonitorLinkBinding m_line;
   monitor::MonitorScreen m_screen;
+  params::ParamEditor m_editor;
+  ui::ParameterFeed m_feed;
   monitor::MonitorEngine m_engine;
   std::unique_ptr<ui::MonitorWindow> m_window;
+  ui::ParameterPanel* m_panel = nullptr;  // owned by the window
 };
 
 }  // namespace velkor::app

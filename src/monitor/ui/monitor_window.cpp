@@ -192,6 +192,7 @@ void MonitorWindow::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   m_screen.windowShown();
   applyPendingStates();
+  emit shownAnew();
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event) {

@@ -41,6 +41,8 @@ class MonitorWindow : public QMainWindow {
   void applyPendingStates();
 
  signals:
+  // Shown anew: the displays were reset.
+  void shownAnew();
   void closed();
 
  protected:
