@@ -1,7 +1,11 @@
-// velkor-cli: the communication engines without windows. `probe` runs one transaction.
+// velkor-cli: the communication engines without windows. `probe` runs one transaction;
+// `monitor` polls controllers as the monitor window does.
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <csignal>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/monitor_command.h"
 #include "cli/probe.h"
 #include "comm/hex_text.h"
 #include "comm/qt/qt_serial_port.h"
@@ -20,9 +25,31 @@ namespace {
 
 using namespace velkor;
 
-void printUsage(const std::string& problem) {
+void printUsage(const std::string& problem, std::string_view usage) {
   if (!problem.empty()) std::fprintf(stderr, "velkor-cli: %s\n", problem.c_str());
-  std::fputs(std::string(cli::probeUsage()).c_str(), stderr);
+  std::fputs(std::string(usage).c_str(), stderr);
+}
+
+// The device a command opens: a COM number through the serial device map, or a path as given.
+comm::LineSettings deviceLine(const cli::LineOptions& options, const cli::ResolvedLine& resolved) {
+  comm::LineSettings line = comm::lineSettingsFor(resolved.settings, comm::SerialDeviceMap{});
+  if (const auto com = comm::comNumberOfName(options.port)) {
+    line.comNumber = *com;
+    line.device = comm::systemSerialDeviceMap().device(*com);
+  } else {
+    line.comNumber = 0;
+    line.device = options.port;
+  }
+  return line;
+}
+
+cli::ResolvedLine resolvedLineNoting(const cli::LineOptions& options) {
+  const cli::ResolvedLine resolved = cli::resolveLine(options, std::filesystem::current_path());
+  if (resolved.defaulted && !options.hasLineFlags()) {
+    std::fprintf(stderr, "velkor-cli: no readable %s here, using the default line\n",
+                 std::string(comm::kSettingsFileName).c_str());
+  }
+  return resolved;
 }
 
 // Raw bytes in hex on standard error, timed in microseconds from the request leaving.
@@ -49,25 +76,13 @@ class HexTrace : public comm::LinkTrace {
 int probe(const std::vector<std::string>& args) {
   const auto parsed = cli::parseProbeArguments(args);
   if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    printUsage(error->message);
+    printUsage(error->message, cli::probeUsage());
     return cli::kExitUsage;
   }
   const auto& arguments = std::get<cli::ProbeArguments>(parsed);
-  const cli::ResolvedLine resolved = cli::resolveLine(arguments, std::filesystem::current_path());
-  if (resolved.defaulted && !arguments.hasLineFlags()) {
-    std::fprintf(stderr, "velkor-cli: no readable %s here, using the default line\n",
-                 std::string(comm::kSettingsFileName).c_str());
-  }
-
-  comm::LineSettings line = comm::lineSettingsFor(resolved.settings, comm::SerialDeviceMap{});
-  if (const auto com = comm::comNumberOfName(arguments.port)) {
-    line.comNumber = *com;
-    line.device = comm::systemSerialDeviceMap().device(*com);
-  } else {
-    line.comNumber = 0;
-    line.device = arguments.port;
-  }
-  const comm::Framing framing = resolved.settings.rtu ? comm::Framing::Rtu : comm::Framing::Ascii;
+  const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
+  const comm::LineSettings line = deviceLine(arguments, resolved);
+  const comm::Framing framing = resolved.framing();
 
   comm::QtSerialPort port;
   comm::SteadyClock clock;
@@ -101,15 +116,68 @@ int probe(const std::vector<std::string>& args) {
   return exitCode;
 }
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) {
+  g_interrupted = 1;
+}
+
+int monitorCommand(const std::vector<std::string>& args) {
+  const auto parsed = cli::parseMonitorArguments(args);
+  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+    printUsage(error->message, cli::monitorUsage());
+    return cli::kExitUsage;
+  }
+  const auto& arguments = std::get<cli::MonitorArguments>(parsed);
+  const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
+  const comm::LineSettings line = deviceLine(arguments, resolved);
+
+  comm::QtSerialPort port;
+  comm::SteadyClock clock;
+  cli::MonitorRun run(port, clock, arguments, resolved.framing(), [](const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+  });
+  std::string error;
+  if (!run.start(line, error)) {
+    std::fprintf(stderr, "velkor-cli: cannot open %s\n", error.c_str());
+    return cli::kExitFailed;
+  }
+
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+  QTimer seconds;
+  QObject::connect(&seconds, &QTimer::timeout, [&] { run.secondTick(); });
+  seconds.start(1000);
+  // A signal handler may only set a flag; the event loop looks at it ten times a second.
+  QTimer interruptWatch;
+  QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
+    if (g_interrupted) QCoreApplication::quit();
+  });
+  interruptWatch.start(100);
+  if (arguments.seconds)
+    QTimer::singleShot(*arguments.seconds * 1000, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+  run.finish();
+  return cli::kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] != "probe") {
-    printUsage(args.empty() ? "a command is required" : "unknown command " + args[0]);
+  const std::string command = args.empty() ? std::string() : args[0];
+  if (command != "probe" && command != "monitor") {
+    printUsage(command.empty() ? "a command is required" : "unknown command " + command,
+               std::string(cli::probeUsage()) + std::string(cli::monitorUsage()));
     return cli::kExitUsage;
   }
   args.erase(args.begin());
-  return probe(args);
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::fputs(std::string(command == "probe" ? cli::probeUsage() : cli::monitorUsage()).c_str(),
+               stdout);
+    return cli::kExitOk;
+  }
+  return command == "probe" ? probe(args) : monitorCommand(args);
 }

@@ -22,36 +22,16 @@ std::string_view probeUsage() {
          "  line flags replace single settings of it.\n";
 }
 
-std::optional<long> parseNumber(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  const std::string s(text);
-  const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-  const char* begin = s.c_str() + (hex ? 2 : 0);
-  if (*begin == '+' || (hex && *begin == '-') || *begin == ' ') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(begin, &end, hex ? 16 : 10);
-  if (end == begin || *end != '\0' || errno == ERANGE) return std::nullopt;
-  return value;
-}
-
 namespace {
 
 UsageError usage(std::string message) {
   return {std::move(message)};
 }
 
-std::optional<long> numberIn(std::string_view text, long low, long high) {
-  auto value = parseNumber(text);
-  if (!value || *value < low || *value > high) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 std::variant<ProbeArguments, UsageError> parseProbeArguments(const std::vector<std::string>& args) {
   ProbeArguments p;
-  bool havePort = false;
   bool haveAddress = false;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -66,42 +46,8 @@ std::variant<ProbeArguments, UsageError> parseProbeArguments(const std::vector<s
     }
     if (i + 1 >= args.size()) return usage(a + " needs a value");
     const std::string& v = args[++i];
-    if (a == "--port") {
-      if (v.empty()) return usage("--port needs a device path or COMn");
-      p.port = v;
-      havePort = true;
-    } else if (a == "--settings") {
-      auto n = numberIn(v, 0, 0xFFFF);
-      if (!n) return usage("--settings takes a settings word 0..65535");
-      p.settingsWord = static_cast<int>(*n);
-    } else if (a == "--baud") {
-      auto n = parseNumber(v);
-      bool known = false;
-      for (int b : comm::kBaudRates) known = known || (n && *n == b);
-      if (!known) return usage("--baud takes 2400, 4800, 9600, 19200 or 38400");
-      p.baud = static_cast<int>(*n);
-    } else if (a == "--data") {
-      if (v != "7" && v != "8") return usage("--data takes 7 or 8");
-      p.dataBits = v == "7" ? 7 : 8;
-    } else if (a == "--parity") {
-      if (v == "N" || v == "n")
-        p.parity = comm::Parity::None;
-      else if (v == "E" || v == "e")
-        p.parity = comm::Parity::Even;
-      else if (v == "O" || v == "o")
-        p.parity = comm::Parity::Odd;
-      else
-        return usage("--parity takes N, E or O");
-    } else if (a == "--stop") {
-      if (v != "1" && v != "2") return usage("--stop takes 1 or 2");
-      p.stopBits = v == "1" ? 1 : 2;
-    } else if (a == "--framing") {
-      if (v == "ascii")
-        p.framing = Framing::Ascii;
-      else if (v == "rtu")
-        p.framing = Framing::Rtu;
-      else
-        return usage("--framing takes ascii or rtu");
+    if (auto taken = takeLineOption(a, v, p)) {
+      if (!taken->empty()) return usage(*taken);
     } else if (a == "--address") {
       auto n = numberIn(v, 0, 255);
       if (!n) return usage("--address takes 0..255");
@@ -111,7 +57,7 @@ std::variant<ProbeArguments, UsageError> parseProbeArguments(const std::vector<s
       return usage("unknown option " + a);
     }
   }
-  if (!havePort) return usage("--port is required");
+  if (p.port.empty()) return usage("--port is required");
   if (!haveAddress) return usage("--address is required");
   if (rest.size() != 3 || (rest[0] != "read" && rest[0] != "write")) {
     return usage("expected: read REGISTER COUNT or write REGISTER VALUE");
@@ -132,29 +78,6 @@ std::variant<ProbeArguments, UsageError> parseProbeArguments(const std::vector<s
       return usage("address 0 (broadcast) takes only write");
   }
   return p;
-}
-
-ResolvedLine resolveLine(const ProbeArguments& args, const std::filesystem::path& folder) {
-  ResolvedLine r;
-  if (args.settingsWord) {
-    r.settings.word = *args.settingsWord;
-    comm::decodeCommSettings(r.settings);
-  } else {
-    // No COM port matters here: --port names the device.
-    r.fromFile = comm::loadCommSettings(r.settings, folder, comm::PortPresence{});
-    r.defaulted = !r.fromFile;
-  }
-  auto& s = r.settings;
-  if (args.baud) s.baudRate = *args.baud;
-  if (args.dataBits) s.dataBits = *args.dataBits;
-  if (args.stopBits) s.stopBits = *args.stopBits;
-  if (args.parity) {
-    s.parityIndex = *args.parity == comm::Parity::None   ? 0
-                    : *args.parity == comm::Parity::Even ? 1
-                                                         : 2;
-  }
-  if (args.framing) s.rtu = *args.framing == Framing::Rtu;
-  return r;
 }
 
 std::string wordLine(std::uint16_t reg, std::uint16_t word) {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/line_options.h"
 #include "comm/clock.h"
 #include "comm/comm_settings.h"
 #include "comm/frame.h"
@@ -18,51 +19,21 @@
 
 namespace velkor::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
-
 inline constexpr int kMaxReadCount = 8;
 
 std::string_view probeUsage();
 
 // The command line of `velkor-cli probe`, checked but with the line not yet resolved.
-struct ProbeArguments {
-  std::string port;  // device path or COMn
-  std::optional<int> settingsWord;
-  std::optional<int> baud;
-  std::optional<int> dataBits;
-  std::optional<comm::Parity> parity;
-  std::optional<int> stopBits;
-  std::optional<comm::Framing> framing;
+struct ProbeArguments : LineOptions {
   int address = 1;
   bool write = false;
   std::uint16_t reg = 0;
   int operand = 0;  // count (read) or value (write, low 16 bits sent)
   bool trace = false;
-
-  bool hasLineFlags() const { return baud || dataBits || parity || stopBits || framing; }
-};
-
-struct UsageError {
-  std::string message;
 };
 
 // args: everything after "probe".
 std::variant<ProbeArguments, UsageError> parseProbeArguments(const std::vector<std::string>& args);
-
-// "10", "0x1F": a whole number in decimal or 0x hex, optionally negative (decimal only).
-std::optional<long> parseNumber(std::string_view text);
-
-// The settings the probe runs on: the word given, else the word in "SETDT.$$$" in folder, else
-// the default line; line flags then replace single settings. fromFile tells where the base came
-// from.
-struct ResolvedLine {
-  comm::CommSettings settings;
-  bool fromFile = false;
-  bool defaulted = false;
-};
-ResolvedLine resolveLine(const ProbeArguments& args, const std::filesystem::path& folder);
 
 // "0x4700 = 250 (0x00FA)": the register, the word as a signed number, the word in hex.
 std::string wordLine(std::uint16_t reg, std::uint16_t word);

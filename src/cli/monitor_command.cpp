@@ -1,0 +1,229 @@
+#include "cli/monitor_command.h"
+
+#include <cstdio>
+
+#include "monitor/slot_display.h"
+
+namespace velkor::cli {
+
+std::string_view monitorUsage() {
+  return "usage: velkor-cli monitor --port PATH|COMn\n"
+         "         [--settings WORD | --baud B --data 7|8 --parity N|E|O --stop 1|2 "
+         "--framing ascii|rtu]\n"
+         "         --address A[,B[,C[,D]]] [--select SLOT] [--seconds N] [--quiet]\n"
+         "  Polls up to four controllers (addresses 1..247, slots 0..3 in order) as the monitor\n"
+         "  window does. One line per transaction: elapsed ms, slot, poll kind or job, function,\n"
+         "  register, count or value, then ok or the error text; once a second one line per slot\n"
+         "  with PV and SV. --quiet prints only the per-second lines. Ends after N seconds or at\n"
+         "  Ctrl-C with the totals.\n";
+}
+
+std::variant<MonitorArguments, UsageError> parseMonitorArguments(
+    const std::vector<std::string>& args) {
+  MonitorArguments m;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--quiet") {
+      m.quiet = true;
+      continue;
+    }
+    if (!a.starts_with("--")) return UsageError{"unexpected argument " + a};
+    if (i + 1 >= args.size()) return UsageError{a + " needs a value"};
+    const std::string& v = args[++i];
+    if (auto taken = takeLineOption(a, v, m)) {
+      if (!taken->empty()) return UsageError{*taken};
+    } else if (a == "--address") {
+      m.addresses.clear();
+      std::size_t from = 0;
+      while (from <= v.size()) {
+        const std::size_t comma = v.find(',', from);
+        const std::string part =
+            v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        auto n = numberIn(part, 1, 247);
+        if (!n) return UsageError{"--address takes up to four addresses 1..247, e.g. 1,2,5"};
+        m.addresses.push_back(static_cast<int>(*n));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      if (m.addresses.size() > monitor::kSlotCount) {
+        return UsageError{"--address takes at most four addresses"};
+      }
+    } else if (a == "--select") {
+      auto n = numberIn(v, 0, monitor::kSlotCount - 1);
+      if (!n) return UsageError{"--select takes a slot 0..3"};
+      m.select = static_cast<int>(*n);
+    } else if (a == "--seconds") {
+      auto n = numberIn(v, 1, 10'000'000);
+      if (!n) return UsageError{"--seconds takes a whole number of seconds"};
+      m.seconds = static_cast<int>(*n);
+    } else {
+      return UsageError{"unknown option " + a};
+    }
+  }
+  if (m.port.empty()) return UsageError{"--port is required"};
+  if (m.addresses.empty()) return UsageError{"--address is required"};
+  if (m.select && *m.select >= static_cast<int>(m.addresses.size())) {
+    return UsageError{"--select names a slot without an address"};
+  }
+  return m;
+}
+
+// Takes the screen's display decoding and tells the run about every failure shown.
+class MonitorRun::Observer : public monitor::MonitorScreen {
+ public:
+  Observer(monitor::MonitorState& state, MonitorRun& run) : MonitorScreen(state), m_run(run) {}
+  void errorMessage(std::string_view text) override {
+    MonitorScreen::errorMessage(text);
+    m_run.m_pendingError = std::string(text);
+  }
+
+ private:
+  MonitorRun& m_run;
+};
+
+// The binding with a tap: each request sent ends the line of the transaction before it.
+class MonitorRun::TracingLine : public monitor::MonitorLine {
+ public:
+  TracingLine(monitor::MonitorLinkBinding& binding, MonitorRun& run)
+      : m_binding(binding), m_run(run) {}
+  comm::Framing framing() const override { return m_binding.framing(); }
+  bool open() override { return m_binding.open(); }
+  void close() override { m_binding.close(); }
+  bool isOpen() const override { return m_binding.isOpen(); }
+  void send(const comm::Request& request, const monitor::SendOptions& options) override {
+    m_run.transactionEnded();
+    m_binding.send(request, options);
+    m_run.requestSent();
+  }
+
+ private:
+  monitor::MonitorLinkBinding& m_binding;
+  MonitorRun& m_run;
+};
+
+MonitorRun::MonitorRun(comm::SerialPort& port, const comm::Clock& clock,
+                       const MonitorArguments& args, comm::Framing framing, Print print)
+    : m_clock(clock),
+      m_args(args),
+      m_framing(framing),
+      m_print(std::move(print)),
+      m_observer(std::make_unique<Observer>(m_state, *this)),
+      m_binding(port, clock) {
+  monitor::ResetMonitor(m_state);
+  m_line = std::make_unique<TracingLine>(m_binding, *this);
+  m_engine = std::make_unique<monitor::MonitorEngine>(m_state, *m_line, *m_observer);
+  m_binding.setEngine(m_engine.get());
+}
+
+MonitorRun::~MonitorRun() {
+  m_binding.setEngine(nullptr);
+  m_engine->stop();
+}
+
+bool MonitorRun::start(const comm::LineSettings& line, std::string& error) {
+  m_binding.setLine({line, m_framing});
+  m_startMs = m_clock.nowMs();
+  std::array<int, monitor::kSlotCount> addresses{1, 1, 1, 1};
+  for (std::size_t i = 0; i < m_args.addresses.size(); ++i) addresses[i] = m_args.addresses[i];
+  for (std::size_t i = 0; i < m_args.addresses.size(); ++i) {
+    m_engine->toggleSlot(static_cast<int>(i), addresses);
+    if (m_state.ConnectedCount == 0) {
+      error = m_binding.lastError();
+      return false;
+    }
+  }
+  for (const auto& warning : m_binding.openWarnings()) m_print("warning: " + warning);
+  if (m_args.select) m_engine->selectSlot(*m_args.select);
+  return true;
+}
+
+void MonitorRun::requestSent() {
+  const monitor::InFlight what = m_engine->inFlight();
+  const comm::Request& r = m_engine->lastRequest();
+  std::string job;
+  switch (what) {
+    case monitor::InFlight::Poll:
+      job = "kind " + std::to_string(m_state.PollKind);
+      break;
+    case monitor::InFlight::Unlock:
+      job = "unlock";
+      break;
+    case monitor::InFlight::Write:
+      job = "write";
+      break;
+    case monitor::InFlight::Upload:
+      job = "upload";
+      break;
+    case monitor::InFlight::RampSoakRead:
+      job = "ramp/soak read";
+      break;
+    case monitor::InFlight::MenuStep:
+      job = "menu read";
+      break;
+    case monitor::InFlight::MenuWrite:
+      job = "menu write";
+      break;
+    case monitor::InFlight::None:
+      job = "?";
+      break;
+  }
+  const bool write = r.function == comm::kWriteSingle;
+  char text[160];
+  std::snprintf(text, sizeof text, "%8lld ms  slot %d  %-9s fn %3d  0x%04X  %s %d",
+                static_cast<long long>(m_clock.nowMs() - m_startMs), m_engine->requestSlot(),
+                job.c_str(), r.function, r.reg, write ? "value" : "count",
+                write ? static_cast<int>(static_cast<std::int16_t>(r.operand)) : r.operand);
+  m_pendingLine = text;
+  m_pendingError.clear();
+  m_pending = true;
+  ++m_transactions;
+}
+
+void MonitorRun::transactionEnded() {
+  if (!m_pending) return;
+  m_pending = false;
+  if (!m_pendingError.empty()) ++m_errors;
+  if (!m_args.quiet)
+    m_print(m_pendingLine + "  " + (m_pendingError.empty() ? "ok" : m_pendingError));
+}
+
+std::vector<std::string> MonitorRun::slotLines() const {
+  std::vector<std::string> lines;
+  for (int slot = 0; slot < monitor::kSlotCount; ++slot) {
+    const monitor::Slot& s = m_state.Slots[slot];
+    if (!s.Connected) continue;
+    const monitor::SlotDisplay& d = m_observer->display(slot);
+    const int model = s.modelCode();
+    std::string pv(monitor::pvStatusText(d.PvStatus));
+    if (d.PvStatus == 0 || pv.empty()) pv = monitor::FormatReading(d.PvRaw, d.DecimalCode);
+    const std::string sv = monitor::FormatReading(d.SvRaw, d.DecimalCode);
+    char text[160];
+    std::snprintf(text, sizeof text, "slot %d  address %3d  model %s  PV %s  SV %s  errors %d",
+                  slot, s.Address, model < 0 ? "?" : std::to_string(model).c_str(), pv.c_str(),
+                  sv.c_str(), s.ErrorCount);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+void MonitorRun::secondTick() {
+  for (const auto& line : slotLines()) m_print(line);
+}
+
+void MonitorRun::finish() {
+  // The transaction in flight is not waited for: it is left out of the totals.
+  if (m_pending) {
+    m_pending = false;
+    --m_transactions;
+    if (!m_args.quiet) m_print(m_pendingLine + "  stopped");
+  }
+  m_engine->stop();
+  const double seconds = static_cast<double>(m_clock.nowMs() - m_startMs) / 1000.0;
+  char text[160];
+  std::snprintf(text, sizeof text, "transactions %ld, errors %ld, %.1f transactions per second",
+                m_transactions, m_errors,
+                seconds > 0 ? static_cast<double>(m_transactions) / seconds : 0.0);
+  m_print(text);
+}
+
+}  // namespace velkor::cli

@@ -1,0 +1,113 @@
+// velkor-cli monitor: its command line, and a run against simulated controllers on virtual time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cli/monitor_command.h"
+#include "comm/simulated_serial_port.h"
+#include "comm/virtual_clock.h"
+#include "sim/sim_line.h"
+
+namespace velkor::cli {
+namespace {
+
+TEST(MonitorArguments, Parsing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--port", "/dev/x", "--address", "1,2,247"}, nullptr},
+      {{"--port", "COM3", "--address", "5", "--select", "0", "--seconds", "2", "--quiet"}, nullptr},
+      {{"--port", "/dev/x", "--address", "1", "--framing", "rtu", "--baud", "38400"}, nullptr},
+      {{"--address", "1"}, "--port is required"},
+      {{"--port", "/dev/x"}, "--address is required"},
+      {{"--port", "/dev/x", "--address", "1,2,3,4,5"}, "--address takes at most four addresses"},
+      {{"--port", "/dev/x", "--address", "0"},
+       "--address takes up to four addresses 1..247, e.g. 1,2,5"},
+      {{"--port", "/dev/x", "--address", "1,,2"},
+       "--address takes up to four addresses 1..247, e.g. 1,2,5"},
+      {{"--port", "/dev/x", "--address", "1,2", "--select", "2"},
+       "--select names a slot without an address"},
+      {{"--port", "/dev/x", "--address", "1", "--seconds", "x"},
+       "--seconds takes a whole number of seconds"},
+      {{"--port", "/dev/x", "--address", "1", "--parity", "X"}, "--parity takes N, E or O"},
+      {{"--port", "/dev/x", "--address", "1", "--seconds"}, "--seconds needs a value"},
+      {{"--port", "/dev/x", "--address", "1", "extra"}, "unexpected argument extra"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseMonitorArguments(c.args);
+    if (c.error) {
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.error;
+      EXPECT_EQ(std::get<UsageError>(parsed).message, c.error);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<MonitorArguments>(parsed)) << c.args[3];
+    }
+  }
+  const auto m = std::get<MonitorArguments>(parseMonitorArguments(cases[0].args));
+  EXPECT_EQ(m.addresses, (std::vector<int>{1, 2, 247}));
+}
+
+TEST(MonitorRun, TracesEveryTransactionAndTotalsThem) {
+  comm::VirtualClock clock;
+  // Replies take their character time, so virtual time moves with the traffic.
+  sim::SimLine line(sim::SimLine::Options{.pace = true});
+  sim::DeviceConfig device;
+  device.address = 1;
+  device.model = 6;
+  line.addDevice(device);
+  device.address = 2;
+  device.model = 1;
+  line.addDevice(device);
+  comm::SimulatedSerialPort port(clock, &line);
+
+  MonitorArguments args;
+  args.port = "sim";
+  args.addresses = {1, 2, 9};  // nobody answers at 9
+  std::vector<std::string> out;
+  MonitorRun run(port, clock, args, comm::Framing::Ascii,
+                 [&](const std::string& text) { out.push_back(text); });
+  comm::LineSettings settings;
+  settings.device = "sim";
+  std::string error;
+  ASSERT_TRUE(run.start(settings, error)) << error;
+  clock.advanceBy(20'000);
+  run.secondTick();
+  run.finish();
+
+  ASSERT_GT(out.size(), 10u);
+  EXPECT_NE(out[0].find("slot 0  kind 0    fn 103  0x0012  count 3  ok"), std::string::npos)
+      << out[0];
+  const auto timeouts = std::count_if(out.begin(), out.end(), [](const std::string& l) {
+    return l.find("slot 2") != std::string::npos && l.ends_with("Received data time out error");
+  });
+  EXPECT_EQ(timeouts, 4);  // then slot 2 is dropped
+  EXPECT_FALSE(run.state().Slots[2].Connected);
+  EXPECT_EQ(run.errors(), 4);
+  const auto pvLine = std::find_if(out.begin(), out.end(), [](const std::string& l) {
+    return l.starts_with("slot 1  address   2  model 1  PV ");
+  });
+  EXPECT_NE(pvLine, out.end());
+  EXPECT_TRUE(
+      out.back().starts_with("transactions " + std::to_string(run.transactions()) + ", errors 4, "))
+      << out.back();
+  EXPECT_FALSE(port.isOpen());
+}
+
+TEST(MonitorRun, AnUnopenablePortIsReported) {
+  comm::VirtualClock clock;
+  comm::SimulatedSerialPort port(clock);
+  port.failNextOpen("/dev/none: no such device");
+  MonitorArguments args;
+  args.addresses = {1};
+  MonitorRun run(port, clock, args, comm::Framing::Rtu, [](const std::string&) {});
+  comm::LineSettings settings;
+  settings.device = "/dev/none";
+  std::string error;
+  EXPECT_FALSE(run.start(settings, error));
+  EXPECT_NE(error.find("no such device"), std::string::npos) << error;
+  EXPECT_EQ(run.state().ConnectedCount, 0);
+}
+
+}  // namespace
+}  // namespace velkor::cli
