@@ -50,6 +50,15 @@ std::optional<std::string> Demo::start() {
     device.latencyMs = 5;  // a controller's time to think before it answers
     m_line->addDevice(device, m_server->nowMs());
   }
+  {
+    sim::DeviceConfig locked;
+    locked.address = kLockedAddress;
+    locked.model = 2;
+    locked.securityLevel = 2;
+    locked.link = link;
+    locked.latencyMs = 5;
+    m_line->addDevice(locked, m_server->nowMs());
+  }
   m_devicePath = (folder / "COM1").string();
   if (auto error = m_server->open(m_devicePath)) return error;
   ::setenv(comm::comOverrideVariable(1).c_str(), m_devicePath.c_str(), 1);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/about_box.h"
 #include "app/application.h"
@@ -21,11 +22,26 @@
 #include "comm/qt/system_serial_ports.h"
 #include "comm/steady_clock.h"
 #include "monitor/ui/monitor_window.h"
+#include "monitor/ui/widgets.h"
 #include "portsetup/ui/protocol_dialog.h"
 
 namespace {
 
 using namespace velkor;
+
+// One step of the screenshot run, taken the given time after the step before.
+struct Step {
+  int afterMs;
+  std::function<void()> action;
+};
+
+void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i, QObject* context) {
+  if (i >= steps->size()) return;
+  QTimer::singleShot((*steps)[i].afterMs, context, [steps, i, context] {
+    (*steps)[i].action();
+    runSteps(steps, i + 1, context);
+  });
+}
 
 // Renders the windows to PNG files in folder, the monitor with the four demo controllers live.
 void takeScreenshots(app::VelkorApp& application, const QString& folder) {
@@ -61,18 +77,46 @@ void takeScreenshots(app::VelkorApp& application, const QString& folder) {
   for (int slot = 0; slot < 4; ++slot) {
     monitor.findChild<QPushButton*>("RunBt" + QString::number(slot))->click();
   }
-  QTimer::singleShot(6000, &monitor, [&monitor, save] {
-    monitor.applyPendingStates();
-    save(monitor, "monitor.png");
+  auto steps = std::make_shared<std::vector<Step>>();
+  auto enterWord = [&monitor](const char* word) {
     auto* password = monitor.findChild<QLineEdit*>("PassEdit");
-    password->setText("trace up");
+    password->setText(word);
     emit password->returnPressed();
-    QTimer::singleShot(1500, &monitor, [&monitor, save] {
+  };
+  auto select = [&monitor](int slot) {
+    emit monitor.findChild<ui::ClickLabel*>("Adr" + QString::number(slot) + "Lb")->clicked();
+  };
+  auto shot = [&monitor, save](const char* name) {
+    return [&monitor, save, name] {
       monitor.applyPendingStates();
-      save(monitor, "monitor_diagnostics.png");
-      QCoreApplication::exit(0);
-    });
-  });
+      save(monitor, name);
+    };
+  };
+  steps->push_back({6000, shot("monitor.png")});
+  steps->push_back({0, [enterWord] { enterWord("trace up"); }});
+  steps->push_back({1500, shot("monitor_diagnostics.png")});
+  steps->push_back({0, [enterWord] { enterWord("trace out"); }});
+  // The parameter panel of each controller, once its whole block has been read (at 9600 baud
+  // the longest block, model code 6, takes under two seconds).
+  steps->push_back({500, shot("monitor_params_model6.png")});
+  const char* names[] = {"", "monitor_params_model1.png", "monitor_params_model2.png",
+                         "monitor_params_model0.png"};
+  for (int slot = 1; slot < 4; ++slot) {
+    steps->push_back({0, [select, slot] { select(slot); }});
+    steps->push_back({3000, shot(names[slot])});
+  }
+  // The locked model code 2 controller at address 5: slot 2 is readdressed to it.
+  auto* run2 = monitor.findChild<QPushButton*>("RunBt2");
+  auto* address2 = monitor.findChild<QSpinBox*>("ComAddr2");
+  steps->push_back({0, [run2] { run2->click(); }});
+  steps->push_back({1000, [run2, address2] {
+                      address2->setValue(app::Demo::kLockedAddress);
+                      run2->click();
+                    }});
+  steps->push_back({1000, [select] { select(2); }});
+  steps->push_back({3000, shot("monitor_params_model2_locked.png")});
+  steps->push_back({0, [] { QCoreApplication::exit(0); }});
+  runSteps(steps, 0, &monitor);
 }
 
 }  // namespace
