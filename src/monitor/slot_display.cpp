@@ -9,22 +9,22 @@ namespace velkor::monitor {
 
 std::string FormatReading(int value, int decimalCode) {
   bool negative = false;
-  int magnitude = value;
+  long long magnitude = value;  // wide enough for the negation of any int
   if (value > 0x7FFF) {
     negative = true;
     magnitude = (value ^ 0xFFFF) + 1;
   } else if (value < 0) {
     negative = true;
-    magnitude = -value;
+    magnitude = -magnitude;
   }
+  auto digits = [](long long n, int width) {
+    return comm::digitsOfWidth(static_cast<int>(n), width);
+  };
   std::string text;
   switch (decimalCode) {
-    case 255: {
-      int whole = magnitude / 10;
-      if (magnitude % 10 >= 5) whole += 1;
-      text = std::to_string(whole);
+    case 255:
+      text = std::to_string(magnitude / 10 + (magnitude % 10 >= 5 ? 1 : 0));
       break;
-    }
     case 0:
       text = std::to_string(magnitude);
       break;
@@ -32,10 +32,10 @@ std::string FormatReading(int value, int decimalCode) {
       text = std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
       break;
     case 2:
-      text = std::to_string(magnitude / 100) + "." + comm::digitsOfWidth(magnitude % 100, 2);
+      text = std::to_string(magnitude / 100) + "." + digits(magnitude % 100, 2);
       break;
     case 3:
-      text = std::to_string(magnitude / 1000) + "." + comm::digitsOfWidth(magnitude % 1000, 3);
+      text = std::to_string(magnitude / 1000) + "." + digits(magnitude % 1000, 3);
       break;
     default:
       return {};

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "monitor/slot_display.h"
 #include "params/decoding_rules.h"
-#include "params/format_reading.h"
 #include "params/panel_layout.h"
 
 namespace velkor::params {
@@ -22,7 +22,7 @@ class Painter {
   int decimalCode() const { return m_ctx.selected().DecimalCode; }
 
   void value(const std::string& name, int word, int code) {
-    m_panel.setText(name, FormatReading(word, code));
+    m_panel.setText(name, monitor::FormatReading(word, code));
   }
   void reading(const std::string& name, int word) { value(name, word, decimalCode()); }
   void item(const std::string& name, int index) { m_panel.setItemIndex(name, index); }

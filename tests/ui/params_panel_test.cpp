@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "comm/messages.h"
-#include "params/format_reading.h"
+#include "monitor/slot_display.h"
 #include "params/panel_controls.h"
 #include "params/ui/panel_on_sim.h"
 
@@ -65,7 +65,7 @@ bool wrote(const std::vector<LineWrite>& writes, int reg, int value) {
 }
 
 std::string sv(PanelOnSim& rig) {
-  return velkor::params::FormatReading(rig.reg(0x4701), rig.editor.state().Slots[0].DecimalCode);
+  return velkor::monitor::FormatReading(rig.reg(0x4701), rig.editor.state().Slots[0].DecimalCode);
 }
 
 void typeAndEnter(QLineEdit* edit, const QString& text) {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "monitor/slot_display.h"
 #include "monitor_harness.h"
-#include "params/format_reading.h"
 #include "params/param_editor.h"
 #include "sim/controller.h"
 
@@ -118,7 +118,7 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
       EXPECT_EQ(e.editor.panel().at(c.comWrite).itemIndex, 1) << c.model;
     }
     EXPECT_TRUE(e.editor.panel().at("TempBox").enabled) << c.model;
-    EXPECT_EQ(e.sv(), FormatReading(e.reg(0x4701), e.editor.state().Slots[0].DecimalCode))
+    EXPECT_EQ(e.sv(), monitor::FormatReading(e.reg(0x4701), e.editor.state().Slots[0].DecimalCode))
         << c.model;
     EXPECT_EQ(e.editor.panel().at("FWVersion").text.rfind("F/W Version ", 0), 0u) << c.model;
     EXPECT_TRUE(e.editor.panel().unknownNames().empty());
@@ -145,7 +145,7 @@ TEST(EngineWithEditor, TypedSetValueIsWrittenAndReadBack) {
     e.runUntilWrittenAndReRead();
     EXPECT_EQ(e.writes, 1) << model;
     EXPECT_EQ(e.reg(0x4701), 500) << model;
-    EXPECT_EQ(e.sv(), FormatReading(500, e.editor.state().Slots[0].DecimalCode)) << model;
+    EXPECT_EQ(e.sv(), monitor::FormatReading(500, e.editor.state().Slots[0].DecimalCode)) << model;
   }
 }
 
@@ -156,7 +156,7 @@ TEST(EngineWithEditor, ControllerClampsAndTheBoxShowsItsValue) {
   e.runUntilWrittenAndReRead();
   const int stored = e.reg(0x4701);
   EXPECT_NE(stored, 30000);  // beyond the range limit: the controller keeps its limit
-  EXPECT_EQ(e.sv(), FormatReading(stored, e.editor.state().Slots[0].DecimalCode));
+  EXPECT_EQ(e.sv(), monitor::FormatReading(stored, e.editor.state().Slots[0].DecimalCode));
 }
 
 TEST(EngineWithEditor, ComWriteSwitchedOffGreysThePanel) {

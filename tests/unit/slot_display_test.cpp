@@ -1,6 +1,7 @@
 // The display rules of the monitor screen that need no engine.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "monitor/slot_display.h"
@@ -14,10 +15,26 @@ TEST(FormatReading, ByDecimalCode) {
     const char* text;
   };
   const Case cases[] = {
-      {123, 1, "12.3"}, {5, 2, "0.05"},     {0xFFF6, 1, "- 1.0"}, {126, 255, "13"},
-      {125, 255, "13"}, {124, 255, "12"},   {0xFFFF, 0, "- 1"},   {1000, 3, "1.000"},
-      {7, 4, ""},       {-5, 0, "- 5"},     {0x7FFF, 0, "32767"}, {0x8000, 0, "- 32768"},
-      {0, 1, "0.0"},    {1005, 3, "1.005"}, {0xFFFB, 255, "- 1"}, {9, 2, "0.09"},
+      {123, 1, "12.3"},
+      {5, 2, "0.05"},
+      {0xFFF6, 1, "- 1.0"},
+      {126, 255, "13"},
+      {125, 255, "13"},
+      {124, 255, "12"},
+      {0xFFFF, 0, "- 1"},
+      {1000, 3, "1.000"},
+      {7, 4, ""},
+      {-5, 0, "- 5"},
+      {0x7FFF, 0, "32767"},
+      {0x8000, 0, "- 32768"},
+      {0, 1, "0.0"},
+      {1005, 3, "1.005"},
+      {0xFFFB, 255, "- 1"},
+      {9, 2, "0.09"},
+      {1234, 2, "12.34"},
+      {0xFFF1, 255, "- 2"},
+      {-50, 1, "- 5.0"},  // fields held as ten times a negative word
+      {std::numeric_limits<int>::min(), 0, "- 2147483648"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatReading(c.value, c.code), c.text) << c.value << " code " << c.code;

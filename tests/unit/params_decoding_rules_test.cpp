@@ -1,38 +1,10 @@
-// Register words shown with a decimal code, and the small decoding rules of the panel.
+// The small decoding rules of the panel.
 #include <gtest/gtest.h>
 
 #include "params/decoding_rules.h"
-#include "params/format_reading.h"
 
 namespace velkor::params {
 namespace {
-
-TEST(FormatReading, WordsWithEachDecimalCode) {
-  struct Case {
-    int value;
-    int code;
-    const char* text;
-  };
-  const Case cases[] = {
-      {123, 1, "12.3"},
-      {5, 2, "0.05"},
-      {0xFFF6, 1, "- 1.0"},
-      {126, 255, "13"},
-      {125, 255, "13"},
-      {124, 255, "12"},
-      {0xFFFF, 0, "- 1"},
-      {1000, 3, "1.000"},
-      {7, 4, ""},
-      {0x7FFF, 0, "32767"},
-      {0x8000, 0, "- 32768"},
-      {-50, 1, "- 5.0"},  // fields held as ten times a negative word
-      {0xFFF1, 255, "- 2"},
-      {1234, 2, "12.34"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FormatReading(c.value, c.code), c.text) << c.value << " code " << c.code;
-  }
-}
 
 TEST(DecodingRules, LockStateByModelCode) {
   struct Case {
