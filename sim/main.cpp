@@ -1,4 +1,5 @@
 // velkor-sim: simulated controllers on a pseudo-terminal.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -11,10 +12,10 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+std::atomic<bool> g_stop{false};
 
 extern "C" void onStopSignal(int) {
-  g_stop = 1;
+  g_stop = true;
 }
 
 void installSignals() {
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "ready " << options.linkPath << std::endl;
-  auto error = server.run(&g_stop);
+  auto error = server.run(g_stop);
   server.close();
   if (error) {
     std::cerr << "velkor-sim: " << *error << "\n";

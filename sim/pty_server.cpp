@@ -148,9 +148,9 @@ void PtyServer::sendDue(std::int64_t now) {
   }
 }
 
-std::optional<std::string> PtyServer::run(const volatile std::sig_atomic_t* stop) {
+std::optional<std::string> PtyServer::run(const std::atomic<bool>& stop) {
   std::vector<std::uint8_t> buffer(4096);
-  while (!*stop) {
+  while (!stop.load()) {
     const std::int64_t now = nowMs();
     sendDue(now);
     std::int64_t wake = now + kIdlePollMs;

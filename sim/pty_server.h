@@ -1,6 +1,6 @@
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -23,8 +23,9 @@ class PtyServer {
   // Opens the pair and creates the link; the error text on failure.
   std::optional<std::string> open(const std::string& linkPath);
 
-  // Serves until *stop becomes non-zero. Returns an error text when the terminal fails.
-  std::optional<std::string> run(const volatile std::sig_atomic_t* stop);
+  // Serves until stop becomes true (from a signal handler or another thread: the flag is
+  // lock-free). Returns an error text when the terminal fails.
+  std::optional<std::string> run(const std::atomic<bool>& stop);
 
   // Closes the pair and removes the link if it is still ours.
   void close();

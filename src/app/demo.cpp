@@ -72,14 +72,14 @@ std::optional<std::string> Demo::start() {
   std::filesystem::current_path(folder, error);
   if (error) return "cannot enter " + folder.string() + ": " + error.message();
 
-  m_stop = 0;
-  m_thread = std::thread([this] { m_server->run(&m_stop); });
+  m_stop = false;
+  m_thread = std::thread([this] { m_server->run(m_stop); });
   return std::nullopt;
 }
 
 void Demo::stop() {
   if (m_thread.joinable()) {
-    m_stop = 1;
+    m_stop = true;
     m_thread.join();
   }
   if (m_server) m_server->close();

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include <csignal>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +42,7 @@ class Demo {
   std::unique_ptr<sim::PtyServer> m_server;
   // The controllers answer from their own thread, as real ones answer on their own.
   std::thread m_thread;
-  volatile std::sig_atomic_t m_stop = 0;
+  std::atomic<bool> m_stop{false};
   std::string m_devicePath;
 };
 
