@@ -1,6 +1,7 @@
 // velkor: the desktop utility. `velkor --demo` runs it against four simulated controllers.
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,16 +30,26 @@ namespace {
 
 using namespace velkor;
 
-// One step of the screenshot run, taken the given time after the step before.
+// One step of the screenshot run, taken the given time after the step before and, when it has a
+// condition, once that holds (looked at every 5 ms, for at most 10 s).
 struct Step {
   int afterMs;
   std::function<void()> action;
+  std::function<bool()> until = {};
 };
 
-void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i, QObject* context) {
+void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i, QObject* context,
+              int waitedMs = 0) {
   if (i >= steps->size()) return;
-  QTimer::singleShot((*steps)[i].afterMs, context, [steps, i, context] {
-    (*steps)[i].action();
+  const Step& step = (*steps)[i];
+  const int delay = waitedMs == 0 ? step.afterMs : 5;
+  QTimer::singleShot(delay, context, [steps, i, context, waitedMs, delay] {
+    const Step& step = (*steps)[i];
+    if (step.until && !step.until() && waitedMs + delay < 10'000) {
+      runSteps(steps, i, context, waitedMs + delay);
+      return;
+    }
+    step.action();
     runSteps(steps, i + 1, context);
   });
 }
@@ -96,14 +107,34 @@ void takeScreenshots(app::VelkorApp& application, const QString& folder) {
   steps->push_back({0, [enterWord] { enterWord("trace up"); }});
   steps->push_back({1500, shot("monitor_diagnostics.png")});
   steps->push_back({0, [enterWord] { enterWord("trace out"); }});
-  // The parameter panel of each controller, once its whole block has been read (at 9600 baud
-  // the longest block, model code 6, takes under two seconds).
-  steps->push_back({500, shot("monitor_params_model6.png")});
-  const char* names[] = {"", "monitor_params_model1.png", "monitor_params_model2.png",
-                         "monitor_params_model0.png"};
-  for (int slot = 1; slot < 4; ++slot) {
-    steps->push_back({0, [select, slot] { select(slot); }});
-    steps->push_back({3000, shot(names[slot])});
+  // The parameter panel of each controller, once its whole block has been read: the parameter
+  // kinds follow the status cycle after a selection, and the poll goes back to the status
+  // cycle when the block is complete.
+  const monitor::MonitorState& state = application.monitor().state();
+  struct BlockWatch {
+    QElapsedTimer sinceSelect;
+    bool inBlock = false;
+  };
+  auto watch = std::make_shared<BlockWatch>();
+  auto blockRead = [&state, watch] {
+    if (state.PollKind > 11) watch->inBlock = true;
+    return watch->inBlock && state.PollKind <= 11;
+  };
+  const char* names[] = {"monitor_params_model6.png", "monitor_params_model1.png",
+                         "monitor_params_model2.png", "monitor_params_model0.png"};
+  for (int slot : {1, 2, 3, 0}) {
+    steps->push_back({0, [select, slot, watch] {
+                        select(slot);
+                        watch->inBlock = false;
+                        watch->sinceSelect.start();
+                      }});
+    steps->push_back({0,
+                      [shot, name = names[slot], watch] {
+                        std::printf("%s: parameter block read %lld ms after selecting\n", name,
+                                    static_cast<long long>(watch->sinceSelect.elapsed()));
+                        shot(name)();
+                      },
+                      blockRead});
   }
   // The locked model code 2 controller at address 5: slot 2 is readdressed to it.
   auto* run2 = monitor.findChild<QPushButton*>("RunBt2");
