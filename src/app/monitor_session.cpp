@@ -39,9 +39,9 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
   // any other word hides the factory controls.
   if (auto* box = window->findChild<QLineEdit*>("PassEdit")) {
     QObject::connect(box, &QLineEdit::returnPressed, m_panel, [this, box] {
-      const std::string text = box->text().toStdString();
-      m_editor.setFactoryCodeInPasswordBox(text == "QPW");
-      if (monitor::hiddenWordOf(text) == monitor::HiddenWord::Other) {
+      const monitor::HiddenWord word = monitor::hiddenWordOf(box->text().toStdString());
+      m_editor.setFactoryCodeInPasswordBox(word == monitor::HiddenWord::Factory);
+      if (word == monitor::HiddenWord::Other) {
         m_panel->showFactoryControls(false);
       }
       m_panel->refresh();
