@@ -32,7 +32,7 @@ struct LineOptions {
   bool hasLineFlags() const { return baud || dataBits || parity || stopBits || framing; }
 };
 
-// "  [--settings WORD | --baud B --data 7|8 --parity N|E|O --stop 1|2 --framing ascii|rtu]"
+// The usage line of the line options, shared by every command's usage text.
 std::string_view lineOptionsUsage();
 
 // Takes option with its value into options when it is a line option: nullopt when it is not

@@ -170,13 +170,12 @@ int main(int argc, char** argv) {
   const std::string command = args.empty() ? std::string() : args[0];
   if (command != "probe" && command != "monitor") {
     printUsage(command.empty() ? "a command is required" : "unknown command " + command,
-               std::string(cli::probeUsage()) + std::string(cli::monitorUsage()));
+               cli::probeUsage() + cli::monitorUsage());
     return cli::kExitUsage;
   }
   args.erase(args.begin());
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    std::fputs(std::string(command == "probe" ? cli::probeUsage() : cli::monitorUsage()).c_str(),
-               stdout);
+    std::fputs((command == "probe" ? cli::probeUsage() : cli::monitorUsage()).c_str(), stdout);
     return cli::kExitOk;
   }
   return command == "probe" ? probe(args) : monitorCommand(args);

@@ -6,10 +6,8 @@
 
 namespace velkor::cli {
 
-std::string_view monitorUsage() {
-  return "usage: velkor-cli monitor --port PATH|COMn\n"
-         "         [--settings WORD | --baud B --data 7|8 --parity N|E|O --stop 1|2 "
-         "--framing ascii|rtu]\n"
+std::string monitorUsage() {
+  return "usage: velkor-cli monitor --port PATH|COMn\n" + std::string(lineOptionsUsage()) +
          "         --address A[,B[,C[,D]]] [--select SLOT] [--seconds N] [--quiet]\n"
          "  Polls up to four controllers (addresses 1..247, slots 0..3 in order) as the monitor\n"
          "  window does. One line per transaction: elapsed ms, slot, poll kind or job, function,\n"

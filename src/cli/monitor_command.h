@@ -26,7 +26,7 @@ struct MonitorArguments : LineOptions {
   bool quiet = false;          // only the per-second lines
 };
 
-std::string_view monitorUsage();
+std::string monitorUsage();
 // args: everything after "monitor".
 std::variant<MonitorArguments, UsageError> parseMonitorArguments(
     const std::vector<std::string>& args);

@@ -1,8 +1,6 @@
 #include "cli/probe.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "comm/link_timing.h"
 #include "comm/messages.h"
@@ -11,10 +9,8 @@ namespace velkor::cli {
 
 using comm::Framing;
 
-std::string_view probeUsage() {
-  return "usage: velkor-cli probe --port PATH|COMn\n"
-         "         [--settings WORD | --baud B --data 7|8 --parity N|E|O --stop 1|2 "
-         "--framing ascii|rtu]\n"
+std::string probeUsage() {
+  return "usage: velkor-cli probe --port PATH|COMn\n" + std::string(lineOptionsUsage()) +
          "         --address A [--trace] read REGISTER COUNT\n"
          "       velkor-cli probe ... --address A write REGISTER VALUE\n"
          "  Numbers in decimal or 0x hex. COUNT is 1..8. Address 0 (broadcast) takes only write.\n"

@@ -21,7 +21,7 @@ namespace velkor::cli {
 
 inline constexpr int kMaxReadCount = 8;
 
-std::string_view probeUsage();
+std::string probeUsage();
 
 // The command line of `velkor-cli probe`, checked but with the line not yet resolved.
 struct ProbeArguments : LineOptions {
