@@ -12,7 +12,11 @@
 namespace velkor::app {
 
 namespace {
-constexpr int kDemoModels[] = {6, 1, 2, 0};
+struct DemoController {
+  int address, model, securityLevel;
+};
+constexpr DemoController kDemoControllers[] = {
+    {1, 6, 8}, {2, 1, 8}, {3, 2, 8}, {4, 0, 8}, {Demo::kLockedAddress, 2, 2}};
 // COM1, 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII.
 constexpr int kDemoSettingsWord = 0x124;
 }  // namespace
@@ -42,22 +46,14 @@ std::optional<std::string> Demo::start() {
   options.pace = true;
   m_line = std::make_unique<sim::SimLine>(options);
   m_server = std::make_unique<sim::PtyServer>(*m_line, link.line);
-  for (int i = 0; i < 4; ++i) {
+  for (const DemoController& controller : kDemoControllers) {
     sim::DeviceConfig device;
-    device.address = i + 1;
-    device.model = kDemoModels[i];
+    device.address = controller.address;
+    device.model = controller.model;
+    device.securityLevel = controller.securityLevel;
     device.link = link;
     device.latencyMs = 5;  // a controller's time to think before it answers
     m_line->addDevice(device, m_server->nowMs());
-  }
-  {
-    sim::DeviceConfig locked;
-    locked.address = kLockedAddress;
-    locked.model = 2;
-    locked.securityLevel = 2;
-    locked.link = link;
-    locked.latencyMs = 5;
-    m_line->addDevice(locked, m_server->nowMs());
   }
   m_devicePath = (folder / "COM1").string();
   if (auto error = m_server->open(m_devicePath)) return error;

@@ -117,8 +117,8 @@ void takeScreenshots(app::VelkorApp& application, const QString& folder) {
   };
   auto watch = std::make_shared<BlockWatch>();
   auto blockRead = [&state, watch] {
-    if (state.PollKind > 11) watch->inBlock = true;
-    return watch->inBlock && state.PollKind <= 11;
+    if (state.inParameterCycle()) watch->inBlock = true;
+    return watch->inBlock && !state.inParameterCycle();
   };
   const char* names[] = {"monitor_params_model6.png", "monitor_params_model1.png",
                          "monitor_params_model2.png", "monitor_params_model0.png"};

@@ -321,7 +321,7 @@ void MonitorEngine::advance() {
     s.PolledSlot = s.SelectedSlot;
     s.Slots[s.PolledSlot].NeedIdentify = true;
     s.PollKind = 0;
-  } else if (s.PollKind <= 11) {
+  } else if (!s.inParameterCycle()) {
     if (s.PollKind == 0) {
       s.PollKind = 1;
     } else if (s.PollKind == 1) {
@@ -348,7 +348,7 @@ void MonitorEngine::advance() {
         s.PolledSlot = 0;
       }
     }
-    if (s.PollKind == 11) {
+    if (s.PollKind == kLastStatusKind) {
       const Slot& selected = s.selected();
       if (selected.modelCode() == 2 && selected.SecurityLevel < 4) {
         s.RefreshParameters = false;

@@ -13,6 +13,8 @@ inline constexpr int kUnknownFamily = 0xFF;
 inline constexpr int kParameterBufferSize = 300;
 inline constexpr int kRampSoakReadBufferSize = 1100;
 inline constexpr int kMenuItemCount = 93;
+// Poll kinds up to this one make the status cycle; the parameter kinds come after it.
+inline constexpr int kLastStatusKind = 11;
 // The code that opens factory-only registers for one write; also the confirmation value of the
 // restore and clear commands.
 inline constexpr int kFactoryUnlockCode = 0x5A3C;
@@ -110,6 +112,7 @@ struct MonitorState {
     return slot >= 0 && slot < kSlotCount && Slots[slot].Connected;
   }
   bool hasSelection() const { return SelectedSlot >= 0 && SelectedSlot < kSlotCount; }
+  bool inParameterCycle() const { return PollKind > kLastStatusKind; }
 };
 
 // Run when the monitor window is shown: everything but the ramp/soak and menu job fields.
