@@ -192,8 +192,7 @@ std::vector<std::string> MonitorRun::slotLines() const {
     if (!s.Connected) continue;
     const monitor::SlotDisplay& d = m_observer->display(slot);
     const int model = s.modelCode();
-    std::string pv(monitor::pvStatusText(d.PvStatus));
-    if (d.PvStatus == 0 || pv.empty()) pv = monitor::FormatReading(d.PvRaw, d.DecimalCode);
+    const std::string pv = monitor::pvReadingText(d);
     const std::string sv = monitor::FormatReading(d.SvRaw, d.DecimalCode);
     char text[160];
     std::snprintf(text, sizeof text, "slot %d  address %3d  model %s  PV %s  SV %s  errors %d",

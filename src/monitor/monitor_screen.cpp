@@ -166,8 +166,7 @@ void MonitorScreen::ShowReading(int slot) {
   const Slot& s = m_state.Slots[clampSlot(slot)];
   if (s.modelCode() != 0) d.PvStatus = (d.PvRaw & 0xFF00) == 0x8000 ? d.PvRaw : 0;
   const bool status = d.PvStatus != 0;
-  const std::string pv =
-      status ? std::string(pvStatusText(d.PvStatus)) : FormatReading(d.PvRaw, d.DecimalCode);
+  const std::string pv = pvReadingText(d);
   const std::string sv = FormatReading(d.SvRaw, d.DecimalCode);
 
   ControlState& pvField = at("PV", slot);

@@ -66,6 +66,11 @@ std::string_view unitTextOfLeds(int canonicalByte) {
   return "EU";
 }
 
+std::string pvReadingText(const SlotDisplay& d) {
+  return d.PvStatus != 0 ? std::string(pvStatusText(d.PvStatus))
+                         : FormatReading(d.PvRaw, d.DecimalCode);
+}
+
 std::string_view pvStatusText(int pvStatus) {
   switch (pvStatus & 0x0F) {
     case 1:

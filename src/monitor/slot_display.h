@@ -48,6 +48,8 @@ std::string_view unitTextOfLeds(int canonicalByte);
 
 // The PV text of a status code: "Waiting...", "No connect", ...; empty for unknown codes.
 std::string_view pvStatusText(int pvStatus);
+// The PV field's text: the status text while the controller reports one, else the reading.
+std::string pvReadingText(const SlotDisplay& display);
 
 // Which output bars and alarm lamps a slot shows, and whether each output cools.
 struct OutputLook {
