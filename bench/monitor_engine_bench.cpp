@@ -2,7 +2,7 @@
 // on virtual time, no windows.
 #include <benchmark/benchmark.h>
 
-#include "engine_on_sim.h"
+#include "support/engine_on_sim.h"
 
 namespace {
 

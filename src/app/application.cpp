@@ -7,8 +7,8 @@
 namespace velkor::app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The title is not set as the display name: window captions stay exactly as designed.
   setApplicationName(QStringLiteral("velkor"));
-  setApplicationDisplayName(QStringLiteral("Velkor controller communication utility"));
   // Kept as the program's help text; no command opens help.
   setProperty("helpFile", QStringLiteral("Velkor temperature controller (DUAX series) program"));
 }
@@ -27,7 +27,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void Application::showError(const QString& text) {
   if (m_showingError) return;  // an error inside the error box itself is not shown again
   m_showingError = true;
-  QMessageBox::critical(activeWindow(), applicationDisplayName(), text);
+  QMessageBox::critical(activeWindow(), QString::fromUtf8(kApplicationTitle), text);
   m_showingError = false;
 }
 

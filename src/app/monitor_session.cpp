@@ -5,6 +5,7 @@
 
 #include "monitor/slot_display.h"
 #include "monitor/ui/monitor_window.h"
+#include "params/panel_layout.h"
 #include "params/ui/parameter_panel.h"
 
 namespace velkor::app {
@@ -18,6 +19,7 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       m_engine(m_state, m_line, m_feed) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
+  m_editor.setJobSink(&m_engine);
   m_window = std::make_unique<ui::MonitorWindow>(m_engine, m_screen, dialogs, parent);
   m_window->setOpenErrorSource([this] { return m_line.lastError(); });
 
@@ -42,6 +44,8 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       const monitor::HiddenWord word = monitor::hiddenWordOf(box->text().toStdString());
       m_editor.setFactoryCodeInPasswordBox(word == monitor::HiddenWord::Factory);
       if (word == monitor::HiddenWord::Other) {
+        params::EditorContext panel = m_editor.context();
+        params::ShowSecurityAfterOtherWord(panel);
         m_panel->showFactoryControls(false);
       }
       m_panel->refresh();

@@ -1,8 +1,9 @@
 #include "app/qt_dialogs.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "app/application.h"
 
 namespace velkor::app {
 
@@ -11,7 +12,7 @@ QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 QString captionOf(std::string_view caption) {
-  return caption.empty() ? QApplication::applicationDisplayName() : qs(caption);
+  return caption.empty() ? QString::fromUtf8(kApplicationTitle) : qs(caption);
 }
 }  // namespace
 

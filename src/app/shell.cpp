@@ -5,6 +5,11 @@
 namespace velkor::app {
 
 bool Shell::activated() {
+  if (m_settings.unsaved) {
+    // Reading the file again would silently undo the user's choice.
+    m_dialogJustClosed = false;
+    return false;
+  }
   const bool read = comm::loadCommSettings(m_settings, m_folder, m_ports);
   if (read) {
     m_dialogJustClosed = false;

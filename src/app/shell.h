@@ -41,7 +41,8 @@ class Shell {
 
   // The main window became active: the settings are read again. True when the file is missing
   // and the PC port settings dialog is to be shown (not again for the activation that follows
-  // that dialog's own close, which would otherwise reopen it at once after Cancel).
+  // that dialog's own close, which would otherwise reopen it at once after Cancel). A word the
+  // dialog could not save stays in force instead: neither the file nor the dialog replaces it.
   bool activated();
   // The PC port settings dialog closed: the word is decoded again.
   void settingsDialogClosed();

@@ -74,6 +74,13 @@ class MonitorRun::Observer : public monitor::MonitorScreen {
     MonitorScreen::errorMessage(text);
     m_run.m_pendingError = std::string(text);
   }
+  void restingChanged(bool resting) override {
+    MonitorScreen::restingChanged(resting);
+    if (!resting) return;
+    // Nothing follows the foreign reply: end its line now and say why the trace stops.
+    m_run.transactionEnded();
+    m_run.m_print(std::string(monitor::kRestingHint));
+  }
 
  private:
   MonitorRun& m_run;
@@ -88,10 +95,11 @@ class MonitorRun::TracingLine : public monitor::MonitorLine {
   bool open() override { return m_binding.open(); }
   void close() override { m_binding.close(); }
   bool isOpen() const override { return m_binding.isOpen(); }
-  void send(const comm::Request& request, const monitor::SendOptions& options) override {
+  bool send(const comm::Request& request, const monitor::SendOptions& options) override {
     m_run.transactionEnded();
-    m_binding.send(request, options);
+    if (!m_binding.send(request, options)) return false;
     m_run.requestSent();
+    return true;
   }
 
  private:
@@ -136,35 +144,8 @@ bool MonitorRun::start(const comm::LineSettings& line, std::string& error) {
 }
 
 void MonitorRun::requestSent() {
-  const monitor::InFlight what = m_engine->inFlight();
   const comm::Request& r = m_engine->lastRequest();
-  std::string job;
-  switch (what) {
-    case monitor::InFlight::Poll:
-      job = "kind " + std::to_string(m_state.PollKind);
-      break;
-    case monitor::InFlight::Unlock:
-      job = "unlock";
-      break;
-    case monitor::InFlight::Write:
-      job = "write";
-      break;
-    case monitor::InFlight::Upload:
-      job = "upload";
-      break;
-    case monitor::InFlight::RampSoakRead:
-      job = "ramp/soak read";
-      break;
-    case monitor::InFlight::MenuStep:
-      job = "menu read";
-      break;
-    case monitor::InFlight::MenuWrite:
-      job = "menu write";
-      break;
-    case monitor::InFlight::None:
-      job = "?";
-      break;
-  }
+  const std::string job = m_engine->inFlightName();
   const bool write = r.function == comm::kWriteSingle;
   char text[160];
   std::snprintf(text, sizeof text, "%8lld ms  slot %d  %-9s fn %3d  0x%04X  %s %d",

@@ -72,6 +72,7 @@ bool loadCommSettings(CommSettings& settings, const std::filesystem::path& folde
   }
   settings.word = read ? word : defaultCommWord(ports);
   settings.readFromFile = read;
+  settings.unsaved = false;
   decodeCommSettings(settings);
   return read;
 }
@@ -80,6 +81,9 @@ SaveOutcome saveCommSettings(CommSettings& settings, int newWord,
                              const std::filesystem::path& folder) {
   if (newWord == settings.word && settings.readFromFile) return SaveOutcome::Unchanged;
   settings.word = newWord;
+  // Until the file holds it, the word in memory is the only copy.
+  settings.readFromFile = false;
+  settings.unsaved = true;
 
   // Written beside the old file and renamed over it, so a failed write leaves the old one whole.
   const std::filesystem::path target = folder / kSettingsFileName;
@@ -102,6 +106,7 @@ SaveOutcome saveCommSettings(CommSettings& settings, int newWord,
     return SaveOutcome::Failed;
   }
   settings.readFromFile = true;
+  settings.unsaved = false;
   return SaveOutcome::Written;
 }
 

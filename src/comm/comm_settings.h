@@ -19,6 +19,9 @@ inline constexpr int kBaudRates[] = {2400, 4800, 9600, 19200, 38400};
 struct CommSettings {
   int word = 0;
   bool readFromFile = false;
+  // The word was chosen but could not be written. It stays in force for the rest of the run: the
+  // file, old or missing, is not read over it again.
+  bool unsaved = false;
 
   // Decoded copies; they start on the default line (9600, 7, even, 1, ASCII).
   int comNumber = 0;
@@ -59,7 +62,8 @@ bool loadCommSettings(CommSettings& settings, const std::filesystem::path& folde
 enum class SaveOutcome { Unchanged, Written, Failed };
 
 // Stores newWord and writes the file when it differs from the current word or the current word
-// was not read from file. On Failed the new word stays in memory and the caller shows
+// was not read from file. On Failed the new word stays in memory, marked unsaved and not read from
+// file (so the next OK tries again), and the caller shows
 // "Data can not save !!! Disc full or protected.". A failed write never damages the old file.
 SaveOutcome saveCommSettings(CommSettings& settings, int newWord,
                              const std::filesystem::path& folder);

@@ -144,6 +144,12 @@ ReplyCheck checkReply(const Request& request, std::span<const std::uint8_t> rece
   if (function == kReadHolding || function == kVendorRead) {
     const int byteCount = body >= 3 ? reply.bytes[2] : -1;
     if (byteCount < 0 || 3 + byteCount > body) return failed(ErrorClass::Format, function);
+    // A good master takes only as many words as it asked for: a reply that carries another
+    // count (an empty one among them) would otherwise be shown as zeros.
+    const bool asked = request.function == kReadHolding || request.function == kVendorRead;
+    if (asked && byteCount != 2 * (request.operand & 0xFF)) {
+      return failed(ErrorClass::Format, function);
+    }
     ReplyCheck check;
     check.outcome = ReplyOutcome::Ok;
     check.function = function;
@@ -154,7 +160,7 @@ ReplyCheck checkReply(const Request& request, std::span<const std::uint8_t> rece
     return check;
   }
 
-  if (function == kWriteSingle || function == kWriteException) {
+  if (function == kWriteSingle) {
     // The echo repeats the request byte for byte, its check bytes included.
     const int echoLength = 6 + reply.checkSize;
     bool same = reply.count >= echoLength;
@@ -166,11 +172,7 @@ ReplyCheck checkReply(const Request& request, std::span<const std::uint8_t> rece
       same = std::equal(header.begin(), header.end(), reply.bytes.begin()) &&
              reply.bytes[6] == lrcOf(header);
     }
-    if (!same) {
-      ReplyCheck check = failed(ErrorClass::WriteCompare, function);
-      if (function == kWriteException && body >= 3) check.exceptionCode = reply.bytes[2];
-      return check;
-    }
+    if (!same) return failed(ErrorClass::WriteCompare, function);
     ReplyCheck check;
     check.outcome = ReplyOutcome::Ok;
     check.function = function;

@@ -1,21 +1,92 @@
 #include "monitor/monitor_engine.h"
 
 #include "monitor/request_table.h"
+#include "monitor/write_jobs.h"
 
 namespace velkor::monitor {
 
 namespace {
-constexpr int kUnlockRegisterModel0 = 0x471B;
-constexpr int kUnlockRegister = 0x472A;
-constexpr int kMenuItemRegister = 0x112A;
-constexpr int kMenuLevelRegister = 0x112B;
-constexpr int kRampSoakStreamRegister = 0x474D;
 // A loop that only meets gaps in the request table must still come to rest.
 constexpr int kMaxGapsInARow = 64;
 }  // namespace
 
 MonitorEngine::MonitorEngine(MonitorState& state, MonitorLine& line, MonitorObserver& observer)
     : m_state(state), m_line(line), m_observer(observer) {}
+
+MonitorEngine::~MonitorEngine() {
+  // Whoever raised a job hears that it ended, also when the monitor goes away.
+  endJobs(JobEnd::Stopped);
+}
+
+std::string MonitorEngine::inFlightName() const {
+  switch (m_inFlight) {
+    case InFlight::Poll:
+      return "kind " + std::to_string(m_requestKind);
+    case InFlight::Job:
+      return m_jobInFlight ? std::string(m_jobInFlight->name()) : "ended job";
+    case InFlight::None:
+      break;
+  }
+  return "?";
+}
+
+// ---- jobs ----
+
+bool MonitorEngine::raise(std::unique_ptr<Job> job) {
+  if (!job) return false;
+  const int slot = job->slot();
+  if (job->ended() || m_state.ConnectedCount == 0 || slot != m_state.SelectedSlot ||
+      !m_state.isConnected(slot)) {
+    job->finish(JobEnd::Stopped);
+    return false;
+  }
+  // Only the last of several values for one register that have not gone out yet is written.
+  for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+    if (!(*it)->started() && job->supersedes(**it)) {
+      std::unique_ptr<Job> dropped = std::move(*it);
+      it = m_jobs.erase(it);
+      dropped->finish(JobEnd::Stopped);
+    } else {
+      ++it;
+    }
+  }
+  m_jobs.push_back(std::move(job));
+  return true;
+}
+
+void MonitorEngine::endJobs(JobEnd how, int slot) {
+  for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+    Job& job = **it;
+    if (slot != kNoSlot && job.slot() != slot) {
+      ++it;
+      continue;
+    }
+    if (&job == m_jobInFlight) m_jobInFlight = nullptr;  // its reply is dropped
+    // Taken out before it is told, so a report that raises a new job finds a clean queue.
+    std::unique_ptr<Job> ended = std::move(*it);
+    it = m_jobs.erase(it);
+    ended->finish(how);
+  }
+}
+
+void MonitorEngine::dropEndedJobs() {
+  for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+    if ((*it)->ended()) {
+      if (it->get() == m_jobInFlight) m_jobInFlight = nullptr;
+      it = m_jobs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void MonitorEngine::raiseLoopUnlock() {
+  const int slot = m_state.SelectedSlot;
+  for (const auto& job : m_jobs) {
+    if (job->name() == "unlock" && job->slot() == slot) return;
+  }
+  m_jobs.push_front(std::make_unique<UnlockJob>(slot));
+}
 
 // ---- slot changes ----
 
@@ -39,7 +110,10 @@ void MonitorEngine::toggleSlot(int slot, const std::array<int, kSlotCount>& addr
       s.PolledSlot = slot;
       s.PollKind = 0;
       target.NeedIdentify = false;
-      s.Resting = false;
+      if (s.Resting) {
+        s.Resting = false;
+        m_observer.restingChanged(false);
+      }
       if (!m_line.isOpen() && !m_line.open()) {
         // The port cannot be had: the slot goes back to not connected.
         target.Connected = false;
@@ -63,10 +137,9 @@ void MonitorEngine::disconnectSlot(int slot) {
   target.Connected = false;
   target.ProgramRunning = 0;
   if (s.ConnectedCount > 0) s.ConnectedCount -= 1;
-  if (slot == s.SelectedSlot) {
-    cancelTransferJobs();
-    if (target.modelCode() == 2) s.ReselectPending = true;
-  }
+  // A job never outlives its controller.
+  endJobs(JobEnd::Stopped, slot);
+  if (slot == s.SelectedSlot && target.modelCode() == 2) s.ReselectPending = true;
   applySlotChange(slot);
   if (s.ConnectedCount == 0) {
     s.ParameterPanelShown = false;
@@ -85,8 +158,7 @@ void MonitorEngine::applySlotChange(int slot) {
       s.RefreshParameters = true;
       s.FactoryMode = false;
       s.FactoryUnlocked = false;
-      s.UnlockPending = false;
-      s.WritePending = false;
+      endJobs(JobEnd::Stopped);
       m_observer.selectionChanged(previous);
     }
     return;
@@ -118,6 +190,8 @@ void MonitorEngine::changeAddress(int slot, const std::array<int, kSlotCount>& a
   if (slot == s.SelectedSlot) {
     m_observer.trendStatisticsCleared(slot);
     clearFactoryState();
+    // Another address may be another controller: what was raised for the old one ends.
+    endJobs(JobEnd::Stopped, slot);
   }
   // Mending the address is how a technician answers "Address not correct".
   restart();
@@ -132,7 +206,8 @@ void MonitorEngine::selectSlot(int slot) {
   s.SelectedSlot = slot;
   s.RefreshParameters = true;
   clearFactoryState();
-  cancelTransferJobs();
+  // Every job was raised for the controller selected until now.
+  endJobs(JobEnd::Stopped);
   m_observer.selectionChanged(previous);
   restart();
 }
@@ -141,25 +216,16 @@ void MonitorEngine::clearFactoryState() {
   MonitorState& s = m_state;
   s.FactoryMode = false;
   s.FactoryUnlocked = false;
-  s.UnlockPending = false;
-  s.WritePending = false;
   if (s.FactoryControlsShown) {
     s.FactoryControlsShown = false;
     m_observer.hideFactoryControls();
   }
 }
 
-void MonitorEngine::cancelTransferJobs() {
-  MonitorState& s = m_state;
-  s.DownloadRunning = false;
-  s.Broadcast = false;
-  s.UploadRequested = false;
-  s.UploadRunning = false;
-}
-
 void MonitorEngine::restart() {
   if (!m_state.Resting || m_state.AwaitingReply || m_state.ConnectedCount == 0) return;
   m_state.Resting = false;
+  m_observer.restingChanged(false);
   scheduleNext();
 }
 
@@ -175,12 +241,14 @@ bool MonitorEngine::requestClose() {
 void MonitorEngine::stop() {
   m_inFlight = InFlight::None;
   m_state.AwaitingReply = false;
+  endJobs(JobEnd::Stopped);
   // Also when the port has gone away by itself: closing gives the line back to the others.
   m_line.close();
 }
 
 void MonitorEngine::stopLoop() {
   m_inFlight = InFlight::None;
+  endJobs(JobEnd::Stopped);
   m_observer.pollingStopped();
   m_line.close();
 }
@@ -201,109 +269,90 @@ void MonitorEngine::scheduleNext() {
       stopLoop();
       return;
     }
-    if (sendJobOrPoll()) return;
+    const Sending sending = sendJobOrPoll();
+    if (sending == Sending::Sent) return;
+    if (sending == Sending::Refused) {
+      // Nothing went out, so nothing will answer: counted like a request without a reply, which
+      // drops the slot after four in a row rather than leaving the loop waiting for ever.
+      m_state.ErrorClass = comm::ErrorClass::Timeout;
+      m_lastExceptionCode = 0;
+      m_refused = true;
+      reportOutcome(0);
+      m_refused = false;
+      return;
+    }
     // The request table has no request here: move on as after a good reply.
     advance();
   }
   m_inFlight = InFlight::None;
 }
 
-void MonitorEngine::send(InFlight what, int slot, std::uint8_t function, int reg, int operand) {
+MonitorEngine::Sending MonitorEngine::send(InFlight what, int slot, const JobRequest& r,
+                                           bool broadcast) {
   MonitorState& s = m_state;
-  m_request = comm::buildRequest(m_line.framing(), static_cast<std::uint8_t>(s.CurrentAddress),
-                                 function, static_cast<std::uint16_t>(reg), operand, s.Broadcast);
+  m_request =
+      comm::buildRequest(m_line.framing(), static_cast<std::uint8_t>(s.CurrentAddress), r.function,
+                         static_cast<std::uint16_t>(r.reg), r.operand, broadcast);
   m_inFlight = what;
   m_requestSlot = slot;
+  m_requestKind = s.PollKind;
   s.AwaitingReply = true;
   SendOptions options;
-  options.broadcast = s.Broadcast;
-  options.writeOrUnlock = s.WritePending || s.UnlockPending;
-  options.longTimeout = s.LongTimeout;
+  options.broadcast = broadcast;
+  options.writeOrUnlock = what == InFlight::Job && r.function == comm::kWriteSingle;
+  // The long wait is for RTU only; ASCII waits long enough anyway.
+  options.longTimeout = r.longTimeout && m_line.framing() == comm::Framing::Rtu;
   options.connectedCount = s.ConnectedCount;
-  s.LongTimeout = false;
-  m_line.send(m_request, options);
+  if (!m_line.send(m_request, options)) {
+    s.AwaitingReply = false;
+    m_inFlight = InFlight::None;
+    m_jobInFlight = nullptr;
+    return Sending::Refused;
+  }
+  s.Slots[slot].ExecCount += 1;
+  m_observer.execCountChanged(slot);
+  return Sending::Sent;
 }
 
-bool MonitorEngine::sendJobOrPoll() {
+MonitorEngine::Sending MonitorEngine::sendJobOrPoll() {
   MonitorState& s = m_state;
   if (!s.hasSelection()) s.SelectedSlot = s.PolledSlot < kSlotCount ? s.PolledSlot : 0;
   const int selected = s.SelectedSlot;
-  const int model = s.Slots[selected].modelCode();
   s.CurrentAddress = s.Slots[selected].Address;
 
-  if (s.DownloadRunning && m_download) {
-    m_download->PrepareDownloadStep(s);
-  } else if (s.RampSoakWriteRunning && m_rampSoakWrite) {
-    const int total = m_rampSoakWrite->stepCount(model);
-    if (s.RampSoakWriteStep < total) {
-      const WriteStep step = m_rampSoakWrite->step(s, model, s.RampSoakWriteStep);
-      s.WriteRegister = step.reg;
-      s.WriteValue = step.value;
-      s.WritePending = true;
-      if (model == 6 && s.RampSoakWriteStep == total - 1 &&
-          m_line.framing() == comm::Framing::Rtu) {
-        s.LongTimeout = true;
+  dropEndedJobs();
+  while (!m_jobs.empty()) {
+    Job& job = *m_jobs.front();
+    if (job.slot() != selected || !s.isConnected(selected)) {
+      endJobs(JobEnd::Stopped, job.slot());
+      continue;
+    }
+    m_jobRequest = job.next(s);
+    if (job.broadcast()) s.CurrentAddress = comm::kBroadcastAddress;
+    const Sending sent = send(InFlight::Job, selected, m_jobRequest, job.broadcast());
+    if (sent == Sending::Sent) {
+      m_jobInFlight = &job;
+      job.markStarted();
+      // The factory unlock opens the controller for the one write that follows it.
+      if (m_jobRequest.function == comm::kWriteSingle && !m_jobRequest.unlock) {
+        s.FactoryUnlocked = false;
       }
     }
+    return sent;
   }
 
-  bool sent = true;
-  int countedSlot = selected;
-  if (s.UnlockPending) {
-    send(InFlight::Unlock, selected, comm::kWriteSingle,
-         model == 0 ? kUnlockRegisterModel0 : kUnlockRegister, kFactoryUnlockCode);
-  } else if (s.WritePending) {
-    send(InFlight::Write, selected, comm::kWriteSingle, s.WriteRegister, s.WriteValue);
-    s.FactoryUnlocked = false;
-  } else if (s.UploadRequested || s.UploadRunning) {
-    s.UploadRunning = true;
-    s.UploadRequested = false;
-    send(InFlight::Upload, selected, comm::kReadHolding, s.WriteRegister, 1);
-  } else if (s.RampSoakReadRequested || s.RampSoakReadRunning) {
-    s.RampSoakReadRunning = true;
-    s.RampSoakReadRequested = false;
-    send(InFlight::RampSoakRead, selected, comm::kReadHolding,
-         model == 6 ? s.WriteRegister : kRampSoakStreamRegister, 1);
-  } else if ((s.MenuReadOne || s.MenuReadAll) && !s.MenuRequestSent && !s.MenuHideRead) {
-    s.MenuRequestSent = true;
-    if (!s.MenuItemSelected) {
-      send(InFlight::MenuStep, selected, comm::kWriteSingle, kMenuItemRegister,
-           s.WriteValue | 0x2000);
-    } else if (!s.MenuLevelRead) {
-      send(InFlight::MenuStep, selected, comm::kReadHolding, kMenuLevelRegister, 1);
-    } else {
-      send(InFlight::MenuStep, selected, comm::kReadHolding, kMenuItemRegister, 1);
-    }
-  } else if (s.MenuWriteAll) {
-    const int index = s.MenuWriteIndex;
-    if (!s.MenuWritePhase) {
-      send(InFlight::MenuWrite, selected, comm::kWriteSingle, kMenuItemRegister,
-           (s.MenuHides[index] << 12) | s.WriteValue);
-    } else {
-      send(InFlight::MenuWrite, selected, comm::kWriteSingle, kMenuLevelRegister,
-           (s.MenuLevels[index] << 12) | s.WriteValue);
-    }
-  } else {
-    const int kind = s.PollKind;
-    const int target = kind < 11 ? s.PolledSlot : selected;
-    if (kind < 11) {
-      s.CurrentAddress = s.Slots[target].Address;
-      countedSlot = target;
-    }
-    // Each controller is asked with its own model code and security level.
-    const Slot& device = s.Slots[target];
-    const auto request =
-        pollRequest(kind, kind == 0 ? 1 : device.modelCode(), device.SecurityLevel);
-    if (request) {
-      send(InFlight::Poll, target, request->function, request->reg, request->count);
-    } else {
-      sent = false;
-    }
-  }
-
-  s.Slots[countedSlot].ExecCount += 1;
-  m_observer.execCountChanged(countedSlot);
-  return sent;
+  const int kind = s.PollKind;
+  const int target = kind < 11 ? s.PolledSlot : selected;
+  if (kind < 11) s.CurrentAddress = s.Slots[target].Address;
+  // Each controller is asked with its own model code and security level.
+  const Slot& device = s.Slots[target];
+  const auto request = pollRequest(kind, kind == 0 ? 1 : device.modelCode(), device.SecurityLevel);
+  if (!request) return Sending::Gap;
+  JobRequest poll;
+  poll.function = request->function;
+  poll.reg = request->reg;
+  poll.operand = request->count;
+  return send(InFlight::Poll, target, poll, false);
 }
 
 void MonitorEngine::advance() {
@@ -377,7 +426,7 @@ void MonitorEngine::advance() {
     if (s.PollKind == 19 && model != 6) {
       if (s.FactoryMode) {
         s.PollKind = 25;
-        if (!s.FactoryUnlocked) s.UnlockPending = true;
+        if (!s.FactoryUnlocked) raiseLoopUnlock();
         m_observer.linkLamp(s.SelectedSlot, LinkLamp::Blue);
       } else {
         if (s.FactoryControlsShown) {

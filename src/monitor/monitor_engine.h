@@ -2,32 +2,49 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "comm/frame.h"
+#include "monitor/job.h"
 #include "monitor/monitor_line.h"
 #include "monitor/monitor_observer.h"
 #include "monitor/monitor_state.h"
 
 namespace velkor::monitor {
 
+// Shown when the line would not take a request (the port closed under us, or still busy).
+inline constexpr std::string_view kNotSentMessage = "Request not sent: the serial port is closed";
+
 // What the request on the line is for: decides where its reply goes and which slot pays for it.
-enum class InFlight { None, Unlock, Write, Upload, RampSoakRead, MenuStep, MenuWrite, Poll };
+enum class InFlight { None, Job, Poll };
 
 // The monitor's polling loop: one request in flight, jobs before polls, every reply checked,
-// dispatched and followed by exactly one next request.
-class MonitorEngine {
+// decoded once, dispatched and followed by exactly one next request. The engine owns the jobs
+// raised on it and ends each of them exactly once.
+class MonitorEngine : public JobSink {
  public:
   MonitorEngine(MonitorState& state, MonitorLine& line, MonitorObserver& observer);
-
-  void setDownloadSteps(DownloadSteps* steps) { m_download = steps; }
-  void setRampSoakWriteSteps(RampSoakWriteSteps* steps) { m_rampSoakWrite = steps; }
+  ~MonitorEngine() override;
 
   MonitorState& state() { return m_state; }
   const MonitorState& state() const { return m_state; }
   InFlight inFlight() const { return m_inFlight; }
   const comm::Request& lastRequest() const { return m_request; }
   int requestSlot() const { return m_requestSlot; }
+  // The poll kind of the request in flight (when it is a poll).
+  int requestKind() const { return m_requestKind; }
+  // What the request in flight is for: "kind 5", "write", "upload", ...
+  std::string inFlightName() const;
+
+  // Jobs: served in the order raised, before polling, on the selected controller only. A job
+  // raised for any other slot, or while nothing is polled, is not taken and ends "stopped".
+  bool raise(std::unique_ptr<Job> job) override;
+  bool hasJobs() const { return !m_jobs.empty(); }
+  const Job* currentJob() const { return m_jobs.empty() ? nullptr : m_jobs.front().get(); }
 
   // Slot changes made by the window; addresses are the four address boxes.
   void toggleSlot(int slot, const std::array<int, kSlotCount>& addresses);
@@ -39,7 +56,7 @@ class MonitorEngine {
   // The window's close command: true when it may close now, false when it closes once the
   // transaction in flight has ended (closeWindow is called then).
   bool requestClose();
-  // Stops the loop and closes the port (window closed).
+  // Stops the loop, ends every job and closes the port (window closed).
   void stop();
 
   // Scheduler
@@ -51,40 +68,42 @@ class MonitorEngine {
   void onTimeout();
 
  private:
+  enum class Sending { Sent, Gap, Refused };
+  Sending sendJobOrPoll();
+  Sending send(InFlight what, int slot, const JobRequest& request, bool broadcast);
   void processReply(std::span<const std::uint8_t> reply);
+  void jobReply(const comm::ReplyCheck& check);
+  void jobTaken(int word);
   void reportOutcome(std::uint8_t function);
-  bool sendJobOrPoll();
-  void send(InFlight what, int slot, std::uint8_t function, int reg, int operand);
   void disconnectSlot(int slot);
   void dropSlot(int slot);
   void applySlotChange(int slot);
   void selectAfterDisconnect(int slot);
   void clearFactoryState();
-  void cancelTransferJobs();
+  void endJobs(JobEnd how, int slot = kNoSlot);
+  void dropEndedJobs();
+  void raiseLoopUnlock();
   void stopLoop();
   bool finishDeferredClose();
 
   void identify(const comm::ReplyCheck& check);
   void pollReply(const comm::ReplyCheck& check);
-  void uploadReply(int word);
-  void rampSoakReadReply(int word);
-  void menuReadReply(int word);
-  void menuWriteEcho();
-  void writeEcho();
   bool isWriteRequest() const;
-  void nextMenuItem(int& index);
-  void giveUpOnExceptions();
+  void giveUpOnExceptions(std::uint8_t function);
 
   MonitorState& m_state;
   MonitorLine& m_line;
   MonitorObserver& m_observer;
-  DownloadSteps* m_download = nullptr;
-  RampSoakWriteSteps* m_rampSoakWrite = nullptr;
+  std::deque<std::unique_ptr<Job>> m_jobs;
 
   comm::Request m_request;
   InFlight m_inFlight = InFlight::None;
+  Job* m_jobInFlight = nullptr;  // null when its job ended while its request was on the line
+  JobRequest m_jobRequest;
   int m_requestSlot = 0;
+  int m_requestKind = 0;  // poll kind of the request in flight: its reply is decoded as that
   std::uint8_t m_lastExceptionCode = 0;
+  bool m_refused = false;  // the failure being reported is a request the line did not take
 };
 
 }  // namespace velkor::monitor

@@ -22,7 +22,9 @@ class MonitorLine {
   virtual bool open() = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
-  virtual void send(const comm::Request& request, const SendOptions& options) = 0;
+  // False when the line refuses the request (closed, or still busy with the last one): nothing
+  // went out and no reply or time-out will follow.
+  virtual bool send(const comm::Request& request, const SendOptions& options) = 0;
 };
 
 }  // namespace velkor::monitor

@@ -24,13 +24,14 @@ bool MonitorLinkBinding::open() {
   return result.ok;
 }
 
-void MonitorLinkBinding::send(const comm::Request& request, const SendOptions& options) {
+bool MonitorLinkBinding::send(const comm::Request& request, const SendOptions& options) {
+  if (!m_link.isOpen()) return false;
   comm::MonitorSendOptions o;
   o.broadcast = options.broadcast;
   o.writePending = options.writeOrUnlock;
   o.longTimeout = options.longTimeout;
   o.connectedCount = options.connectedCount;
-  m_link.send(request, o);
+  return m_link.send(request, o);
 }
 
 void MonitorLinkBinding::onReplyComplete() {

@@ -45,7 +45,7 @@ class MonitorLinkBinding : public MonitorLine, public comm::MonitorLinkListener 
   bool open() override;
   void close() override { m_link.close(); }
   bool isOpen() const override { return m_link.isOpen(); }
-  void send(const comm::Request& request, const SendOptions& options) override;
+  bool send(const comm::Request& request, const SendOptions& options) override;
 
   // MonitorLinkListener
   void onReplyComplete() override;

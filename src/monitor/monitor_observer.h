@@ -29,49 +29,13 @@ class MonitorObserver {
   virtual void trendStatisticsCleared(int /*slot*/) {}
   virtual void slotDropped(int /*slot*/) {}  // four time-outs in a row
   virtual void pollingStopped() {}           // the front panel is cleared, the port is closed
-  virtual void closeWindow() {}              // a deferred close has come due
+  // The loop came to rest after a well-formed reply from a foreign address (true) or was started
+  // again by a slot change (false).
+  virtual void restingChanged(bool /*resting*/) {}
+  virtual void closeWindow() {}      // a deferred close has come due
   virtual void panelFromStatus() {}  // locked model code 2: the panel comes from status data
   virtual void showParameterPanel() {}
   virtual void hideFactoryControls() {}
-
-  // Jobs
-  virtual void uploadProgress(int /*permille*/, bool /*onRampSoakBar*/) {}
-  virtual void uploadFinished(bool /*forRampSoak*/) {}
-  virtual void rampSoakReadProgress(int /*permille*/) {}
-  virtual void rampSoakReadFinished() {}
-  virtual void rampSoakWriteProgress(int /*permille*/) {}
-  virtual void rampSoakWriteFinished(bool /*stopped*/) {}
-  virtual void menuItemRead(int /*level*/, int /*hide*/) {}
-  virtual void menuRowRead(int /*index*/) {}
-  virtual void menuProgress(int /*position*/) {}
-  virtual void menuReadAllFinished(bool /*stopped*/) {}
-  virtual void menuWriteAllFinished(bool /*stopped*/) {}
-};
-
-// One register write of a multi-step job.
-struct WriteStep {
-  int reg = 0;
-  int value = 0;
-};
-
-// The download of a parameter set to one or all controllers, step by step.
-class DownloadSteps {
- public:
-  virtual ~DownloadSteps() = default;
-  // Sets WriteRegister, WriteValue and WritePending (and UnlockPending first where a step needs
-  // it).
-  virtual void PrepareDownloadStep(MonitorState& state) = 0;
-  // Moves to the next step after a good echo (or, broadcasting, after the wait); ends the job at
-  // the last step.
-  virtual void AdvanceDownload(MonitorState& state) = 0;
-};
-
-// The writes that send a ramp/soak program.
-class RampSoakWriteSteps {
- public:
-  virtual ~RampSoakWriteSteps() = default;
-  virtual int stepCount(int modelCode) const = 0;
-  virtual WriteStep step(const MonitorState& state, int modelCode, int index) const = 0;
 };
 
 }  // namespace velkor::monitor

@@ -32,6 +32,7 @@ constexpr int kModel0DecimalInputs[] = {1, 3, 5, 11, 12, 14, 15};
 }  // namespace
 
 MonitorScreen::MonitorScreen(MonitorState& state) : m_state(state) {
+  m_shownLeds.fill(-1);
   designedLook();
 }
 
@@ -40,8 +41,7 @@ ControlState& MonitorScreen::at(std::string_view name, int slot) {
 }
 
 bool MonitorScreen::lockedModel2(int slot) const {
-  const Slot& s = m_state.Slots[clampSlot(slot)];
-  return s.modelCode() == 2 && s.SecurityLevel < 4;
+  return m_state.Slots[clampSlot(slot)].lockedModel2();
 }
 
 void MonitorScreen::flush() {
@@ -89,7 +89,7 @@ void MonitorScreen::windowShown() {
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
     m_state.Slots[slot].LedStatus = 255;
-    m_display[slot].ComWriteEnabled = 255;
+    m_shownLeds[slot] = 255;
     ResetSlotDisplay(slot);
   }
   ClearFrontPanel();
@@ -162,9 +162,8 @@ void MonitorScreen::ClearFrontPanel() {
 // ---- live values ----
 
 void MonitorScreen::ShowReading(int slot) {
-  SlotDisplay& d = m_display[clampSlot(slot)];
   const Slot& s = m_state.Slots[clampSlot(slot)];
-  if (s.modelCode() != 0) d.PvStatus = (d.PvRaw & 0xFF00) == 0x8000 ? d.PvRaw : 0;
+  const SlotDisplay& d = s;
   const bool status = d.PvStatus != 0;
   const std::string pv = pvReadingText(d);
   const std::string sv = FormatReading(d.SvRaw, d.DecimalCode);
@@ -191,10 +190,9 @@ void MonitorScreen::ShowReading(int slot) {
 }
 
 void MonitorScreen::ShowOutputs(int slot) {
-  const SlotDisplay& d = m_display[clampSlot(slot)];
   const Slot& s = m_state.Slots[clampSlot(slot)];
-  const int selectedOptions =
-      m_state.hasSelection() ? m_display[m_state.SelectedSlot].HardwareOptions : 0;
+  const SlotDisplay& d = s;
+  const int selectedOptions = m_state.hasSelection() ? m_state.selected().HardwareOptions : 0;
   const OutputLook look = outputLook(s.modelCode(), d, s.FirmwareVersion, selectedOptions);
 
   auto lampAndLabel = [&](const char* lamp, const char* label, bool shown) {
@@ -244,9 +242,10 @@ void MonitorScreen::ShowLeds(int slot) {
   lamp("ATLED", 7, Colour::Lime);
 }
 
-void MonitorScreen::ShowProgramStatus(int slot, std::span<const int> words) {
-  const std::string text =
-      programStatusText(words, m_display[clampSlot(slot)], m_state.FactoryMode);
+void MonitorScreen::ShowProgramStatus(int slot) {
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  const std::span<const int> words(s.ProgramWords);
+  const std::string text = programStatusText(words, s, m_state.FactoryMode);
   if (isSelected(slot)) {
     ControlState& sv = at("SVDisp");
     sv.fontSize = font(word(words, 0) == 2 ? 24 : 26);
@@ -262,7 +261,7 @@ void MonitorScreen::ShowProgramStatus(int slot, std::span<const int> words) {
 }
 
 void MonitorScreen::ShowCurrentsAndEvents(int slot) {
-  const SlotDisplay& d = m_display[clampSlot(slot)];
+  const SlotDisplay& d = m_state.Slots[clampSlot(slot)];
   at("EV1LED", slot).colour = (d.EventBits & 1) ? Colour::Red : Colour::Silver;
   at("EV2LED", slot).colour = (d.EventBits & 2) ? Colour::Red : Colour::Silver;
   at("EV3LED", slot).colour = (d.EventBits & 4) ? Colour::Red : Colour::Silver;
@@ -271,13 +270,15 @@ void MonitorScreen::ShowCurrentsAndEvents(int slot) {
 }
 
 void MonitorScreen::ShowRemoteInput(int slot) {
-  const SlotDisplay& d = m_display[clampSlot(slot)];
-  const char* unit = m_remoteTypeIndex == 0 || m_remoteTypeIndex == 1 ? "mA" : "V";
+  const SlotDisplay& d = m_state.Slots[clampSlot(slot)];
+  // The selected controller's remote-input type (the panel's RemoteTypeX) decides for all.
+  const int type = m_state.Block.RemoteType;
+  const char* unit = type == 0 || type == 1 ? "mA" : "V";
   at("RemoteDev", slot).text = "Rm= " + FormatReading(d.RemoteInput, 3) + unit;
 }
 
 void MonitorScreen::ShowOptionPanels(int slot) {
-  const int options = m_display[clampSlot(slot)].OptionWord;
+  const int options = m_state.Slots[clampSlot(slot)].OptionWord;
   auto bit = [&](int n) { return ((options >> n) & 1) != 0; };
   at("StatusPl", slot).visible = (options & 0x12F) != 0;
   for (const char* name : {"EV1LB", "EV1LED"}) at(name, slot).visible = bit(2);
@@ -285,45 +286,24 @@ void MonitorScreen::ShowOptionPanels(int slot) {
   for (const char* name : {"EV3LB", "EV3LED"}) at(name, slot).visible = bit(8);
   at("CT1Dev", slot).visible = bit(0);
   at("RemoteDev", slot).visible = bit(1);
-  const bool singleOutput =
-      m_state.hasSelection() && m_display[m_state.SelectedSlot].HeatCoolMode > 3;
+  const bool singleOutput = m_state.hasSelection() && m_state.selected().HeatCoolMode > 3;
   at("CT2Dev", slot).visible = bit(3) && !singleOutput;
 }
 
-void MonitorScreen::ApplyStatusReply(int slot, std::span<const int> words) {
-  SlotDisplay& d = m_display[clampSlot(slot)];
+void MonitorScreen::ApplyStatusReply(int slot) {
+  if (!isSelected(slot)) return;
   const Slot& s = m_state.Slots[clampSlot(slot)];
-  const int w0 = word(words, 0);
-  const int w1 = word(words, 1);
-  const bool selected = isSelected(slot);
   switch (s.modelCode()) {
-    case 0: {
-      d.HeatCoolMode = (w0 & 0x04) ? 1 : 0;
-      d.DecimalCode = 255;
-      for (int type : kModel0DecimalInputs) {
-        if (w1 == type) d.DecimalCode = 1;
-      }
-      if (selected) {
-        at("UPLOAD1").enabled = true;
-        at("RAMPSOAK1").enabled = false;
-      }
-      break;
-    }
+    case 0:
     case 1:
     case 6:
-      d.DecimalCode = (w1 == 0 && w0 < 2) ? 255 : w1;
-      if (selected) {
-        at("UPLOAD1").enabled = true;
-        at("RAMPSOAK1").enabled = false;
-      }
+      at("UPLOAD1").enabled = true;
+      at("RAMPSOAK1").enabled = false;
       break;
     case 2: {
-      d.DecimalCode = 1;
-      if (selected) {
-        const bool open = (s.SecurityLevel & 0x0C) != 0;
-        at("UPLOAD1").enabled = open;
-        at("RAMPSOAK1").enabled = open;
-      }
+      const bool open = (s.SecurityLevel & 0x0C) != 0;
+      at("UPLOAD1").enabled = open;
+      at("RAMPSOAK1").enabled = open;
       break;
     }
     default:
@@ -348,7 +328,6 @@ void MonitorScreen::ArrangeFrontPanel() {
     at("PVDisp").front = true;
     at("SVDisp").front = true;
   }
-  if (modelCodeOfTag(tag) == 2) m_display[m_state.SelectedSlot].DecimalCode = 1;
   if (a.hidePidSet) {
     for (std::string_view name : kPidSetControls) at(name).visible = false;
   }
@@ -367,7 +346,7 @@ void MonitorScreen::ShowFactoryControls(bool shown) {
 void MonitorScreen::passwordEntered(std::string_view text) {
   const bool has = m_state.hasSelection();
   const int model = has ? m_state.Slots[m_state.SelectedSlot].modelCode() : -1;
-  const int comWrite = has ? m_display[m_state.SelectedSlot].ComWriteEnabled : 255;
+  const int comWrite = has ? m_state.selected().ComWriteEnabled : 255;
   switch (hiddenWordOf(text)) {
     case HiddenWord::Factory:
       if (has && factoryModeAllowed(model, comWrite)) {
@@ -440,147 +419,76 @@ void MonitorScreen::slotIdentified(int slot) {
   flush();
 }
 
-void MonitorScreen::setLedByte(int slot, int byte) {
-  Slot& s = m_state.Slots[clampSlot(slot)];
-  byte &= 0xFF;
-  if (byte == s.LedStatus) return;
-  s.LedStatus = byte;
+void MonitorScreen::showLedsIfChanged(int slot) {
+  const int leds = m_state.Slots[clampSlot(slot)].LedStatus;
+  if (leds == m_shownLeds[clampSlot(slot)]) return;
+  m_shownLeds[clampSlot(slot)] = leds;
   ShowLeds(slot);
 }
 
 void MonitorScreen::showDiagnostics(int slot) {
   if (!isSelected(slot) || lockedModel2(slot)) return;
-  const DiagnosticWords& w = m_diagnostics[clampSlot(slot)];
-  at("UV").text = std::to_string(w.inputVoltage);
-  at("ColdShow").text = FormatReading(w.coldJunction, 1);
-  if (m_state.Slots[clampSlot(slot)].modelCode() == 6) {
-    at("ColdmVShow").text = FormatReading(w.coldJunctionVoltage, 1);
-  }
+  const Slot& s = m_state.Slots[clampSlot(slot)];
+  at("UV").text = std::to_string(s.InputVoltage);
+  at("ColdShow").text = FormatReading(s.ColdJunction, 1);
+  if (s.modelCode() == 6) at("ColdmVShow").text = FormatReading(s.ColdJunctionVoltage, 1);
 }
 
-void MonitorScreen::pollReply(int slot, int kind, std::span<const int> words) {
+// The engine has decoded the reply into the slot record; this only shows what it holds.
+void MonitorScreen::pollReply(int slot, int kind, std::span<const int> /*words*/) {
   if (slot < 0 || slot >= kSlotCount) return;
-  Slot& s = m_state.Slots[slot];
-  SlotDisplay& d = m_display[slot];
-  DiagnosticWords& diag = m_diagnostics[slot];
+  const Slot& s = m_state.Slots[slot];
   const int model = s.modelCode();
   const bool locked = lockedModel2(slot);
-  const bool selected = isSelected(slot);
-  auto w = [&](std::size_t i) { return word(words, i); };
 
   switch (kind) {
     case 1:
-      ApplyStatusReply(slot, words);
+      ApplyStatusReply(slot);
       break;
     case 2:
-      if (model == 0) {
-        diag.inputVoltage = w(0);
-        d.PvStatus = w(3);
-      } else if (model == 1 || model == 6) {
-        d.ComWriteEnabled = w(0) & 1;
-        s.ProgramRunning = (w(0) >> 5) & 1;
-        d.HeatCoolMode = w(3);
-        if (selected) at("RAMPSOAK1").enabled = d.ComWriteEnabled == 1;
-        if (model == 6) {
-          at("MENUPROPERTY1").enabled = true;
-          if (m_state.hasSelection() && m_state.selected().FirmwareVersion >= 0x250) {
-            at("PIDGROUPS1").enabled = true;
-            at("PIDitemLb").hint = "Double Click to edit";
-          }
+      if ((model == 1 || model == 6) && isSelected(slot)) {
+        at("RAMPSOAK1").enabled = s.ComWriteEnabled == 1;
+      }
+      if (model == 6) {
+        at("MENUPROPERTY1").enabled = true;
+        if (m_state.hasSelection() && m_state.selected().FirmwareVersion >= 0x250) {
+          at("PIDGROUPS1").enabled = true;
+          at("PIDitemLb").hint = "Double Click to edit";
         }
-      } else if (model == 2 && !locked) {
-        d.Out1Function = w(0);
-        d.Out2Function = w(5);
       }
       break;
     case 3:
     case 5:
-      d.PvRaw = w(0);
-      d.SvRaw = w(1);
-      if (model != 0 && !locked && words.size() >= 4) {
-        d.Out1Level = w(2);
-        d.Out2Level = w(3);
-      }
       if (!locked) ShowOutputs(slot);
       ShowReading(slot);
       break;
     case 4:
-      if (model == 0) {
-        d.HeatCoolMode = w(0);
-        d.ComWriteEnabled = w(2);
-        s.FirmwareVersion = w(3);
-        d.Out1Level = w(6) * 10;
-        diag.coldJunction = w(7);
-        s.ProgramRunning = 0;
-        setLedByte(slot, w(4));
-      } else if (locked) {
-        s.ProgramRunning = 0;
-        setLedByte(slot, w(0));
-      } else if (model == 1 || model == 2 || model == 6) {
-        s.FirmwareVersion = w(2);
-        s.ProgramRunning = w(3);
-        d.ProgramSv = w(4);
-        diag.coldJunction = w(6);
-        diag.inputVoltage = w(7);
-        setLedByte(slot, w(0));
-      }
+      showLedsIfChanged(slot);
       break;
     case 6:
-      if (model == 0) {
-        d.Out1Level = w(2) * 10;
-        setLedByte(slot, w(0));
-      } else if (locked) {
-        setLedByte(slot, w(0));
-      } else if (model == 1 || model == 2 || model == 6) {
-        setLedByte(slot, w(5));
-      }
+      showLedsIfChanged(slot);
       showDiagnostics(slot);
       break;
-    case 7:
-      if (model == 6) diag.coldJunctionVoltage = w(6);
-      break;
     case 8:
-      ShowProgramStatus(slot, words);
+      ShowProgramStatus(slot);
       break;
     case 9:
-      if (model == 6) {
-        d.Ct1 = w(0);
-        d.Ct2 = w(1);
-        d.EventBits = w(7);
-        ShowCurrentsAndEvents(slot);
-      }
+      if (model == 6) ShowCurrentsAndEvents(slot);
       break;
     case 10:
-      if (model == 6) {
-        d.RemoteInput = w(0);
-        ShowRemoteInput(slot);
-      }
+      if (model == 6) ShowRemoteInput(slot);
       break;
     case 15:
-      if (model != 0) d.ComWriteEnabled = w(6);
-      break;
-    case 17:
-      if (model == 0) {
-        d.HeatCoolMode = w(0);
-        d.ComWriteEnabled = w(2);
-        d.Out1Level = w(6) * 10;
-      } else if (model == 1 || model == 6) {
-        d.HeatCoolMode = w(2);
-        if (model == 6) d.HardwareOptions = w(7);
-      } else if (model == 2) {
-        d.Out1Function = w(2);
-        d.Out2Function = w(7);
-      }
+    case 16:
+      // The block read may have changed the decimal point: the readings follow at once.
+      ShowReading(slot);
       break;
     case 19:
       // The parameter block is in: its panel appears the first time, unless the trend is shown.
       if (!m_state.ParameterPanelShown && !m_state.TrendViewShown) showParameterPanel();
       break;
     case 29:
-      if (model == 6) {
-        d.OptionWord = w(0);
-        ShowOptionPanels(slot);
-      }
+      if (model == 6) ShowOptionPanels(slot);
       break;
     default:
       break;
@@ -647,6 +555,7 @@ void MonitorScreen::selectionChanged(int previous) {
     }
   }
   if (m_state.hasSelection()) {
+    m_shownLeds[selected] = -1;  // the front panel's lamps are painted anew
     ShowSelection(selected, true);
     // A slot selected because it is the first one connected has no model yet.
     if (!(m_state.ConnectedCount == 1 && selected == m_justConnected)) ArrangeFrontPanel();
@@ -657,6 +566,17 @@ void MonitorScreen::selectionChanged(int previous) {
 
 void MonitorScreen::pollingStopped() {
   ClearFrontPanel();
+  flush();
+}
+
+void MonitorScreen::restingChanged(bool resting) {
+  // Without the diagnostics strip the link lamps are all a technician sees of the rest.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (!m_state.Slots[slot].Connected) continue;
+    ControlState& lamp = at("RunLED", slot);
+    lamp.colour = resting ? Colour::Purple : Colour::Lime;
+    lamp.hint = resting ? std::string(kRestingHint) : std::string();
+  }
   flush();
 }
 
@@ -675,15 +595,20 @@ void MonitorScreen::hideFactoryControls() {
   flush();
 }
 
-void MonitorScreen::uploadProgress(int permille, bool onRampSoakBar) {
-  if (onRampSoakBar) return;
+void MonitorScreen::showProgress(int permille) {
   at("ProgressBar").visible = true;
   at("ProgressBar").value = permille;
   at("ProgressLb").visible = true;
   flush();
 }
 
-void MonitorScreen::uploadFinished(bool /*forRampSoak*/) {
+void MonitorScreen::hideProgress() {
+  at("ProgressBar").visible = false;
+  at("ProgressLb").visible = false;
+  flush();
+}
+
+void MonitorScreen::uploadFinished() {
   at("ProgressBar").visible = false;
   at("ProgressLb").visible = false;
   at("SAVEAS1").enabled = true;

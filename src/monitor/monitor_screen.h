@@ -13,6 +13,11 @@
 
 namespace velkor::monitor {
 
+// The link lamps' hint while polling rests after a reply from a foreign address.
+inline constexpr std::string_view kRestingHint =
+    "Polling rests: a controller at another address answered. Change an address or a slot to go "
+    "on.";
+
 // The display rules of the monitor window: what every slot panel, the front panel, the menus and
 // the diagnostics strip show, as control states by control name. The engine reports to it as its
 // observer; the window forwards the user's commands that only change the look, and applies the
@@ -23,8 +28,8 @@ class MonitorScreen : public MonitorObserver {
 
   ControlStates& controls() { return m_controls; }
   const ControlStates& controls() const { return m_controls; }
-  const SlotDisplay& display(int slot) const { return m_display[clampSlot(slot)]; }
-  SlotDisplay& display(int slot) { return m_display[clampSlot(slot)]; }
+  // The readings a slot shows: the engine's decoded slot record.
+  const SlotDisplay& display(int slot) const { return m_state.Slots[clampSlot(slot)]; }
 
   // Called after every batch of changes; the window applies them.
   void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
@@ -41,11 +46,11 @@ class MonitorScreen : public MonitorObserver {
   void ShowReading(int slot);
   void ShowOutputs(int slot);
   void ShowLeds(int slot);
-  void ShowProgramStatus(int slot, std::span<const int> words);
+  void ShowProgramStatus(int slot);
   void ShowCurrentsAndEvents(int slot);
   void ShowRemoteInput(int slot);
   void ShowOptionPanels(int slot);
-  void ApplyStatusReply(int slot, std::span<const int> words);
+  void ApplyStatusReply(int slot);
   void ArrangeFrontPanel();
   void SetLinkColour(int slot, Colour colour);
   void ResetSlotDisplay(int slot);
@@ -59,9 +64,13 @@ class MonitorScreen : public MonitorObserver {
   void firmwareVersionDoubleClicked();
   void passwordLabelClicked();
   void clearCounters(int slot);
+  // The monitor's progress bar for a job the window raised (upload, download); a job of another
+  // window shows on its own bar.
+  void showProgress(int permille);
+  void hideProgress();
+  // An upload into the parameter buffer has finished: saving and writing it back become possible.
+  void uploadFinished();
   void settingViewChosen();
-  // Item index of the parameter panel's remote-input type list (mA for 0 and 1, else V).
-  void setRemoteTypeIndex(int index) { m_remoteTypeIndex = index; }
 
   // MonitorObserver
   void slotIdentified(int slot) override;
@@ -73,11 +82,10 @@ class MonitorScreen : public MonitorObserver {
   void slotConnectionChanged(int slot) override;
   void selectionChanged(int previous) override;
   void pollingStopped() override;
+  void restingChanged(bool resting) override;
   void closeWindow() override;
   void showParameterPanel() override;
   void hideFactoryControls() override;
-  void uploadProgress(int permille, bool onRampSoakBar) override;
-  void uploadFinished(bool forRampSoak) override;
 
   // Sends the changes made so far to the window.
   void flush();
@@ -89,22 +97,14 @@ class MonitorScreen : public MonitorObserver {
   int font(int designSize) const { return scaledFontSize(designSize, m_displayHeight); }
   ControlState& at(std::string_view name) { return m_controls.at(name); }
   ControlState& at(std::string_view name, int slot);
-  void setLedByte(int slot, int byte);
+  void showLedsIfChanged(int slot);
   void showDiagnostics(int slot);
   void designedLook();
 
   MonitorState& m_state;
   ControlStates m_controls;
-  std::array<SlotDisplay, kSlotCount> m_display{};
-  // Diagnostics words as they arrive, shown after the selected slot's kind 6 reply.
-  struct DiagnosticWords {
-    int inputVoltage = 0;
-    int coldJunction = 0;
-    int coldJunctionVoltage = 0;
-  };
-  std::array<DiagnosticWords, kSlotCount> m_diagnostics{};
+  std::array<int, kSlotCount> m_shownLeds{};  // the LED byte each slot's lamps show
   int m_displayHeight = kDesignHeight;
-  int m_remoteTypeIndex = 0;
   int m_justConnected = -1;
   bool m_programDisplayShown = false;  // the panel's SV entry gave way to the program display
   std::function<void()> m_changed;

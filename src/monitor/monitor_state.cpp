@@ -15,13 +15,6 @@ void ResetMonitor(MonitorState& s) {
   s.FactoryMode = false;
   s.FactoryControlsShown = false;
   s.FactoryUnlocked = false;
-  s.UnlockPending = false;
-  s.WritePending = false;
-  s.UploadRequested = false;
-  s.UploadRunning = false;
-  s.DownloadRunning = false;
-  s.Broadcast = false;
-  s.UploadCount = 0;
   s.TimeoutCount = 0;
   s.ReadErrorCount = 0;
   s.WriteErrorCount = 0;
@@ -32,6 +25,7 @@ void ResetMonitor(MonitorState& s) {
     slot.NeedIdentify = false;
     slot.ExecCount = 0;
     slot.ErrorCount = 0;
+    slot.ComWriteEnabled = 255;  // "Com. Write" is read again
   }
 }
 

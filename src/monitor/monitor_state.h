@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "comm/frame.h"
+#include "monitor/parameter_block.h"
 
 namespace velkor::monitor {
 
@@ -27,6 +28,8 @@ inline int modelCodeOfTag(int familyTag) {
 // Link lamp colours the engine asks for.
 enum class LinkLamp { Lime, Red, Yellow, Blue };
 
+// One device slot: what the engine keeps to poll it, and everything its poll replies said,
+// decoded once (by decodePollReply) for every screen that shows it.
 struct Slot {
   int Address = 1;
   bool Connected = false;
@@ -40,13 +43,45 @@ struct Slot {
   int ExecCount = 0;
   int ErrorCount = 0;
 
+  // Live readings
+  int DecimalCode = 255;      // 255, 0, 1, 2 or 3
+  int ComWriteEnabled = 255;  // 1 "Enable", 0 "Disable", 255 until first read
+  int PvRaw = 0;
+  int SvRaw = 0;
+  int PvStatus = 0;  // input and connection codes instead of a reading; 0 for a reading
+  int HeatCoolMode = 0;
+  int Out1Function = 0;  // model code 2: 0 Heat, 1 Cool, 2 Alarm, 3 ReTransmission
+  int Out2Function = 0;
+  int Out1Level = 0;  // tenths of a percent, signed
+  int Out2Level = 0;
+  int ProgramSv = 0;
+  std::array<int, 8> ProgramWords{};  // the last program status reply (mode, times, step)
+  int Ct1 = 0;                        // tenths of an ampere
+  int Ct2 = 0;
+  int EventBits = 0;
+  int RemoteInput = 0;  // thousandths
+  int OptionWord = 0;   // model code 6: fitted inputs
+  int HardwareOptions = 0;
+  int InputVoltage = 0;
+  int ColdJunction = 0;
+  int ColdJunctionVoltage = 0;
+  int AtState = 0;                               // selected slot only
+  int RunState = 0;                              // selected slot only
+  std::array<int, kPidSetCount + 1> PidSetSv{};  // SV of sets 0..5 and the automatic choice
+
   int modelCode() const { return modelCodeOfTag(FamilyTag); }
+  // Model code 2 below security level 4 answers only the short request set.
+  bool lockedModel2() const { return modelCode() == 2 && SecurityLevel < 4; }
 };
 
-// The one shared record of the monitor: slots, loop position, counters and the job fields through
-// which the other screens ask for reads and writes on the selected controller.
+// The one shared record of the monitor: slots with their decoded readings, the selected
+// controller's parameter block, loop position, counters and the buffers the jobs fill and read.
+// Jobs themselves are objects the engine owns (monitor/job.h).
 struct MonitorState {
   std::array<Slot, kSlotCount> Slots{};
+  // The selected controller's parameters, filled kind by kind by the block read and kept when
+  // the selection changes.
+  ParameterBlock Block{};
 
   int ConnectedCount = 0;
   int PollKind = 0;
@@ -70,36 +105,6 @@ struct MonitorState {
   // The loop rests after a well-formed reply from a foreign address until it is started again.
   bool Resting = false;
 
-  // Jobs
-  bool UnlockPending = false;
-  bool WritePending = false;
-  int WriteRegister = 0;
-  int WriteValue = 0;
-  bool ReidentifyAfterWrite = false;
-  bool UploadRequested = false;
-  bool UploadRunning = false;
-  int UploadCount = 0;
-  bool RampSoakReadRequested = false;
-  bool RampSoakReadRunning = false;
-  int RampSoakReadCount = 0;
-  bool RampSoakWriteRunning = false;
-  int RampSoakWriteStep = 0;
-  bool DownloadRunning = false;
-  int DownloadStep = 0;
-  bool Broadcast = false;
-  bool LongTimeout = false;
-  bool MenuReadOne = false;
-  bool MenuReadAll = false;
-  bool MenuWriteAll = false;
-  bool MenuRequestSent = false;
-  bool MenuItemSelected = false;
-  bool MenuLevelRead = false;
-  bool MenuHideRead = false;
-  bool MenuWritePhase = false;
-  int MenuReadIndex = 0;
-  int MenuWriteIndex = 0;
-  int MenuLevelValue = 0;  // level of the item being read, until its hide attribute arrives
-
   // Buffers
   std::array<std::uint8_t, kParameterBufferSize> ParameterBuffer{};
   std::array<std::uint8_t, kRampSoakReadBufferSize> RampSoakReadBuffer{};
@@ -115,7 +120,8 @@ struct MonitorState {
   bool inParameterCycle() const { return PollKind > kLastStatusKind; }
 };
 
-// Run when the monitor window is shown: everything but the ramp/soak and menu job fields.
+// Run when the monitor window is shown: loop, counters and slots back to their start; the
+// buffers keep what they hold.
 void ResetMonitor(MonitorState& state);
 
 // Item code of menu item index: 101..126, 201..235, 301..332.

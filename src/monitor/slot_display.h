@@ -12,26 +12,8 @@ namespace velkor::monitor {
 // The design height the monitor and the main window scale against.
 inline constexpr int kDesignHeight = 658;
 
-// What a slot's live-status display keeps of its controller, beside the engine's slot record.
-struct SlotDisplay {
-  int DecimalCode = 255;  // 255, 0, 1, 2 or 3
-  int PvRaw = 0;
-  int SvRaw = 0;
-  int PvStatus = 0;
-  int HeatCoolMode = 0;
-  int Out1Function = 0;  // model code 2: 0 Heat, 1 Cool, 2 Alarm, 3 ReTransmission
-  int Out2Function = 0;
-  int Out1Level = 0;  // 0..1000
-  int Out2Level = 0;
-  int ProgramSv = 0;
-  int Ct1 = 0;  // tenths of an ampere
-  int Ct2 = 0;
-  int EventBits = 0;
-  int RemoteInput = 0;  // thousandths
-  int OptionWord = 0;
-  int HardwareOptions = 0;
-  int ComWriteEnabled = 255;  // 255 until first read
-};
+// The readings a slot's display shows are the slot record's own.
+using SlotDisplay = Slot;
 
 // A register word as reading text with a decimal code: 255 tenths rounded to whole units, 0..3
 // decimals; negative words get "- " in front. Any other code gives an empty text.

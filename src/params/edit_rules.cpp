@@ -7,6 +7,7 @@
 
 #include "comm/conversions.h"
 #include "comm/messages.h"
+#include "monitor/write_jobs.h"
 #include "params/write_table.h"
 
 namespace velkor::params {
@@ -17,12 +18,13 @@ constexpr int kLockNotSv = 2;
 constexpr int kLockNotSvWord = 11;  // how controllers other than model code 6 store "Not SV"
 constexpr int kUnitEu = 2;
 
-// The job fields are touched only when a write is really raised: a refused change must not
-// alter a write that is still waiting for its turn.
-void raiseWrite(monitor::MonitorState& m, int reg, int value) {
-  m.WriteRegister = reg;
-  m.WriteValue = value;
-  m.WritePending = true;
+// One write job on the selected controller, with the factory unlock first where the register
+// needs it. Raised only when the change is really written: a refused one raises nothing.
+WriteResult raiseWrite(EditorContext& ctx, int reg, int value, bool unlockFirst) {
+  auto job = std::make_unique<monitor::WriteJob>(ctx.monitor.SelectedSlot, reg, value,
+                                                 monitor::WriteJob::Options{unlockFirst, false});
+  if (!ctx.jobs || !ctx.jobs->raise(std::move(job))) return {WriteOutcome::Refused, {}};
+  return {WriteOutcome::Written, {}};
 }
 
 bool comWriteOn(const EditorContext& ctx) {
@@ -48,7 +50,7 @@ int decimalsFor(const EditorContext& ctx, Decimals d, bool& pad) {
     case Decimals::S: {
       if (ctx.model() != 6) return 1;
       pad = true;
-      const ParameterBlock& b = ctx.editor.Block;
+      const ParameterBlock& b = ctx.monitor.Block;
       const bool validPoint = b.DecimalPoint >= 0 && b.DecimalPoint <= 3;
       return b.Unit == kUnitEu && validPoint ? b.DecimalPoint : 1;
     }
@@ -80,7 +82,6 @@ WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int item
   ctx.panel.setItemIndex(list, itemIndex);
 
   int value = itemIndex;
-  if (row->unlock) m.UnlockPending = true;
   if ((list == "LockStatus" || list == "LockStatusX") && itemIndex == kLockNotSv && model != 6) {
     value = kLockNotSvWord;
   }
@@ -95,8 +96,7 @@ WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int item
   bool allowed = comWriteOn(ctx) || list == (model == 6 ? "ComWriteX" : "ComWrite");
   if (list == "PIDitemX") allowed = model == 6 && comWriteOn(ctx);
   if (!allowed) return {WriteOutcome::Refused, {}};
-  raiseWrite(m, reg, value);
-  return {WriteOutcome::Written, {}};
+  return raiseWrite(ctx, reg, value, row->unlock);
 }
 
 WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_view text) {
@@ -119,20 +119,18 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
     return {WriteOutcome::NotANumber, kNotANumberMessage};
   }
 
-  if (row->unlock) m.UnlockPending = true;
   const int reg = row->registerFor(model);
   if (reg == kNoRegister || !editAllowed(ctx, box)) {
     return {WriteOutcome::Refused, comm::msg::WrongModelFunction};
   }
-  raiseWrite(m, reg, static_cast<int>(value));
-  return {WriteOutcome::Written, {}};
+  return raiseWrite(ctx, reg, static_cast<int>(value), row->unlock);
 }
 
 WriteResult TogglePanelBit(EditorContext& ctx, std::string_view panel) {
   const auto row = toggleRow(panel);
   if (!row) return {};
   if (ctx.model() != 6) return {WriteOutcome::Refused, {}};
-  const ParameterBlock& b = ctx.editor.Block;
+  const ParameterBlock& b = ctx.monitor.Block;
   int field = 0;
   switch (row->field) {
     case ToggleField::AlarmOptions1:
@@ -154,8 +152,7 @@ WriteResult TogglePanelBit(EditorContext& ctx, std::string_view panel) {
   // The stored field stays as read; the re-read after the write brings the controller's value.
   const int value = field ^ (1 << row->bit);
   ctx.panel.setColour(panel, (value >> row->bit) & 1 ? Colour::Purple : Colour::ButtonFace);
-  raiseWrite(ctx.monitor, row->reg, value);
-  return {WriteOutcome::Written, {}};
+  return raiseWrite(ctx, row->reg, value, false);
 }
 
 std::string_view restoreOrClearQuestion(std::string_view button) {
@@ -172,9 +169,7 @@ WriteResult RestoreOrClear(EditorContext& ctx, std::string_view button, const Co
   const bool restore = button == "ClearBt1";
   const int reg = model == 0 ? (restore ? 0x4724 : 0x4725) : (restore ? 0x474E : 0x474F);
   if (model != 2 && !comWriteOn(ctx)) return {WriteOutcome::Refused, {}};
-  ctx.monitor.UnlockPending = true;
-  raiseWrite(ctx.monitor, reg, monitor::kFactoryUnlockCode);
-  return {WriteOutcome::Written, {}};
+  return raiseWrite(ctx, reg, monitor::kFactoryUnlockCode, true);
 }
 
 }  // namespace velkor::params

@@ -8,126 +8,12 @@
 namespace velkor::params {
 
 inline constexpr int kNotYetRead = 255;
-inline constexpr int kPidSetCount = 6;
-inline constexpr int kAutoPidSet = 6;  // "AUTO": the controller chooses the set itself
-inline constexpr int kPidTerms = 5;    // SV, Pb, Ti, Td, I offset
+using monitor::kAutoPidSet;
+using monitor::kPidSetCount;
+using monitor::kPidTerms;
+using monitor::ParameterBlock;
 inline constexpr int kPidGroupFirstRegister = 0x1130;
 inline constexpr int kPidGroupFirmware = 0x0250;  // PID groups from firmware 2.50 on
-
-// What the parameter editor keeps per monitor slot, next to the engine's own slot record.
-// DecimalCode, HeatCoolMode, the output uses and levels and OptionWord are slot display fields
-// that the panel rules read; they are kept here, filled by the same replies, until the monitor
-// screen's slot record carries them.
-struct EditorSlot {
-  int ComWriteEnabled = kNotYetRead;             // 1 "Enable", 0 "Disable"
-  int AtState = 0;                               // selected slot only
-  int RunState = 0;                              // selected slot only
-  std::array<int, kPidSetCount + 1> PidSetSv{};  // sets 0..5 and the automatic choice
-
-  int DecimalCode = 1;
-  int HeatCoolMode = 0;
-  int Out1Function = 0;  // model code 2: 0 Heat, 1 Cool, 2 Alarm, 3 ReTransmission
-  int Out2Function = 0;
-  int Out1Level = 0;  // 0..1000, tenths of a percent
-  int Out2Level = 0;
-  int OptionWord = 0;  // model code 6: fitted inputs
-};
-
-// The parameters of the selected controller, filled kind by kind by the block read and kept when
-// the selection changes. Words are stored as read (0..65535) except the fields marked x10, which
-// hold ten times the signed register value.
-struct ParameterBlock {
-  int InputType = 0;
-  int Unit = 1;
-  int DecimalPoint = 1;
-  int RangeHigh = 0;
-  int RangeLow = 0;
-  int SV = 0;
-  int ControlMethod = 0;
-  int HeatCool = 0;
-  int Output1Use = 0;
-  int Output2Use = 0;
-  int LockState = 0;
-  int Period1 = 0;
-  int Period2 = 0;
-  int ProportionalBand = 0;
-  int IntegralTime = 0;
-  int DerivativeTime = 0;
-  int IntegralOffset = 0;  // x10 for model code 0
-  int PdOffset = 0;        // x10 for model code 0
-  int Coefficient = 0;
-  int DeadBand = 0;
-  int Hysteresis1 = 0;
-  int Hysteresis2 = 0;
-  int TuneOutHigh = 0;
-  int TuneOutLow = 0;
-  int PvOffset = 0;
-  int PvGain = 0;
-  int Alarm1Mode = 0;
-  int Alarm2Mode = 0;
-  int Alarm3Mode = 0;
-  int Alarm1Up = 0;
-  int Alarm1Down = 0;
-  int Alarm2Up = 0;
-  int Alarm2Down = 0;
-  int Alarm3Up = 0;
-  int Alarm3Down = 0;
-  int SystemAlarm = 0;
-  int HardwareOptions = 0;
-  int FunctionBits = 0;
-  int AlarmOptions1 = 0;
-  int AlarmOptions2 = 0;
-  int AlarmOptions3 = 0;
-  int AlarmDelay1 = 0;
-  int AlarmDelay2 = 0;
-  int AlarmDelay3 = 0;
-  std::array<int, 6> AlarmPeak{};  // high, low of alarm 1, then 2, then 3
-  int Analog1High = 0;
-  int Analog1Low = 0;
-  int Analog2High = 0;
-  int Analog2Low = 0;
-  int RetransHigh = 0;
-  int RetransLow = 0;
-  int SvControl = 0;
-  int RemoteOffset = 0;
-  int RemoteGain = 0;
-  int RemoteHigh = 0;
-  int RemoteLow = 0;
-  int RemoteType = 0;
-  int FilterFactor = 0;
-  int FilterRange = 0;
-  int OutputInvert = 0;
-  int SvSlope = 0;
-  int TuneMode = 0;
-  int FuzzyGain = 0;
-  int FuzzyDeadband = 0;
-  int Ct1Type = 0;
-  int Ct2Type = 0;
-  int Event1Mode = 0;
-  int Event2Mode = 0;
-  int Event3Mode = 0;
-  int Out1LimitHigh = 0;
-  int Out1LimitLow = 0;
-  int Out2LimitHigh = 0;
-  int Out2LimitLow = 0;
-  int WaitSv = 0;
-  int WaitTime = 0;
-  int ProgramStartSlope = 0;
-  int StartPattern = 0;
-  int StartStep = 0;
-  int PidSet = 0;
-  int OutputType1 = 0;
-  int OutputType2 = 0;
-  int RtdOffset = 0;
-  int RtdGain = 0;
-  int TcOffset = 0;
-  int TcGain = 0;
-  int ColdJunctionOffset = 0;
-  int LinearOffset = 0;
-  int LinearGain = 0;
-  // PID set k, term j at [kPidTerms * k + j] (register 0x1130 + 5k + j).
-  std::array<int, kPidSetCount * kPidTerms> PidGroups{};
-};
 
 // Menu entries of "PARAMETERS" that the layout pass decides; empty where it leaves them alone.
 // The window applies and clears them.
@@ -136,26 +22,15 @@ struct MenuDecisions {
   std::optional<bool> RampSoakProgram;  // "RAMP SOAK PROGRAM"
 };
 
-// The parameter editor's whole record: per-slot fields, the block of the selected controller and
-// the few results one rule hands to a later one.
+// What the parameter editor keeps beside the monitor's record (which holds every slot's decoded
+// readings and the selected controller's parameter block): the few results one rule hands to a
+// later one.
 struct EditorState {
-  std::array<EditorSlot, monitor::kSlotCount> Slots{};
-  ParameterBlock Block{};
   // Worked out by the layout pass, used by the alarm option repaint that follows it.
   bool Alarm3Available = false;
   // The password box holds the factory code (the monitor window tells us).
   bool FactoryCodeInPasswordBox = false;
   MenuDecisions Menus{};
-
-  EditorSlot& slot(int index) {
-    return Slots[index >= 0 && index < monitor::kSlotCount ? index : 0];
-  }
-  const EditorSlot& slot(int index) const {
-    return Slots[index >= 0 && index < monitor::kSlotCount ? index : 0];
-  }
 };
-
-// With the monitor's reset: every slot back to "Com. Write" not yet read.
-void resetEditorSlots(EditorState& state);
 
 }  // namespace velkor::params

@@ -91,7 +91,7 @@ bool alarm3Available(const EditorContext& ctx) {
     case 1:
       return ctx.selected().HeatCoolMode < 2;
     case 6:
-      return (ctx.editor.Block.HardwareOptions & (1 << 10)) != 0;
+      return (ctx.monitor.Block.HardwareOptions & (1 << 10)) != 0;
     default:
       return false;
   }
@@ -104,8 +104,8 @@ bool isOutputSelection(int use) {
 void applyVisibility(EditorContext& ctx) {
   PanelModel& panel = ctx.panel;
   const int model = ctx.model();
-  const EditorSlot& slot = ctx.selected();
-  const ParameterBlock& b = ctx.editor.Block;
+  const monitor::Slot& slot = ctx.selected();
+  const ParameterBlock& b = ctx.monitor.Block;
   const int hw = b.HardwareOptions;
   // Model code 2 outputs are chosen per slot; the block may still hold another controller's.
   const int use1 = slot.Out1Function;
@@ -246,7 +246,7 @@ void ArrangeParameterBoxes(EditorContext& ctx) {
   if (model == 2) {
     // A model code 2 controller shows readings with the decimals the user picks for it; the
     // list must not carry another controller's decimal point into it.
-    EditorSlot& slot = ctx.selected();
+    monitor::Slot& slot = ctx.selected();
     slot.DecimalCode = 1;
     panel.setItemIndex("Pointer", slot.DecimalCode);
   }
@@ -254,7 +254,7 @@ void ArrangeParameterBoxes(EditorContext& ctx) {
 
 void ShowControlMethod(EditorContext& ctx) {
   PanelModel& panel = ctx.panel;
-  const int method = ctx.editor.Block.ControlMethod;
+  const int method = ctx.monitor.Block.ControlMethod;
   if (ctx.model() != 6) {
     const bool groups = ctx.model() == 1 && !ctx.editor.FactoryCodeInPasswordBox;
     switch (method) {
@@ -365,6 +365,13 @@ void ShowFactoryControls(EditorContext& ctx, bool shown) {
       ctx.monitor.Slots[ctx.monitor.PolledSlot < monitor::kSlotCount ? ctx.monitor.PolledSlot : 0]
           .modelCode();
   setVisible(ctx.panel, kFactoryGroupTwo, shown && polled != 0);
+}
+
+void ShowSecurityAfterOtherWord(EditorContext& ctx) {
+  if (!ctx.monitor.hasSelection()) return;
+  if (ctx.model() == 1 && ctx.panel.at("CtrlSet").itemIndex == 0) {
+    ctx.panel.setVisible("SecurityPL", true);
+  }
 }
 
 }  // namespace velkor::params

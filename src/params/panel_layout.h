@@ -22,6 +22,11 @@ void ShowPanelEnabling(EditorContext& ctx);
 // Shows or hides the factory-only controls and records FactoryControlsShown.
 void ShowFactoryControls(EditorContext& ctx, bool shown);
 
+// A word other than the hidden ones was entered in the password box: a model code 1 controller
+// whose control method list stands at "PID" shows the security box again. (The monitor screen
+// shows it for model code 2 and for a controller that accepts writes.)
+void ShowSecurityAfterOtherWord(EditorContext& ctx);
+
 // Brings one control of a shared place to the front; the others of its place go behind.
 void bringToFront(PanelModel& panel, const char* name);
 

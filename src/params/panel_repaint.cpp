@@ -68,8 +68,8 @@ void applyTrimVisibility(PanelModel& panel, int hw) {
 }
 
 void paintKind15(EditorContext& ctx, Painter& p) {
-  const ParameterBlock& b = ctx.editor.Block;
-  EditorSlot& slot = ctx.selected();
+  const ParameterBlock& b = ctx.monitor.Block;
+  monitor::Slot& slot = ctx.selected();
   ctx.panel.setText("FWVersion", firmwareVersionText(ctx.monitor.selected().FirmwareVersion));
   if (p.model() == 0) {
     p.item("LockStatus", lockStateIndex(0, b.LockState, 0));
@@ -99,7 +99,7 @@ void paintKind15(EditorContext& ctx, Painter& p) {
 }
 
 void paintKind16(EditorContext& ctx, Painter& p) {
-  const ParameterBlock& b = ctx.editor.Block;
+  const ParameterBlock& b = ctx.monitor.Block;
   if (p.model() == 0) {
     p.item("InputA", b.InputType);
     p.item("CtrlSet", b.ControlMethod);
@@ -111,7 +111,7 @@ void paintKind16(EditorContext& ctx, Painter& p) {
     p.item("Unit", b.Unit);
     return;
   }
-  const EditorSlot& slot = ctx.selected();
+  const monitor::Slot& slot = ctx.selected();
   p.value("PDOffset", b.PdOffset, 1);
   p.value("Coeff", b.Coefficient, 2);
   p.value("DeadBand1", b.DeadBand, 1);
@@ -132,8 +132,8 @@ void paintKind16(EditorContext& ctx, Painter& p) {
 }
 
 void paintKind17(EditorContext& ctx, Painter& p) {
-  const ParameterBlock& b = ctx.editor.Block;
-  const EditorSlot& slot = ctx.selected();
+  const ParameterBlock& b = ctx.monitor.Block;
+  const monitor::Slot& slot = ctx.selected();
   if (p.model() == 0) {
     p.item("HeatCool", b.HeatCool);
     p.item("RunStop", runStateIndex(slot.RunState));
@@ -166,7 +166,7 @@ void paintKind17(EditorContext& ctx, Painter& p) {
 }
 
 void paintKind18(EditorContext& ctx, Painter& p) {
-  const ParameterBlock& b = ctx.editor.Block;
+  const ParameterBlock& b = ctx.monitor.Block;
   if (p.model() == 0) {
     p.reading("Hyst1", b.Hysteresis1);
     p.value("CurrHi", b.TuneOutHigh, 0);
@@ -187,8 +187,8 @@ void paintKind18(EditorContext& ctx, Painter& p) {
 }
 
 void paintKind19(EditorContext& ctx, Painter& p) {
-  const ParameterBlock& b = ctx.editor.Block;
-  const EditorSlot& slot = ctx.selected();
+  const ParameterBlock& b = ctx.monitor.Block;
+  const monitor::Slot& slot = ctx.selected();
   p.reading("SV", b.SV);
   p.reading("RangeHi", b.RangeHigh);
   p.reading("RangeLo", b.RangeLow);
@@ -206,7 +206,7 @@ void paintKind19(EditorContext& ctx, Painter& p) {
 }
 
 void paintAlarmOptions(EditorContext& ctx, Painter& p) {
-  const ParameterBlock& b = ctx.editor.Block;
+  const ParameterBlock& b = ctx.monitor.Block;
   const int options[3] = {b.AlarmOptions1, b.AlarmOptions2, b.AlarmOptions3};
   const int modes[3] = {b.Alarm1Mode, b.Alarm2Mode, b.Alarm3Mode};
   const int delays[3] = {b.AlarmDelay1, b.AlarmDelay2, b.AlarmDelay3};
@@ -229,7 +229,7 @@ void paintAlarmOptions(EditorContext& ctx, Painter& p) {
 }
 
 void paintSvControl(EditorContext& ctx, Painter& p) {
-  const int source = ctx.editor.Block.SvControl;
+  const int source = ctx.monitor.Block.SvControl;
   p.item("CtrlSVSetX", source);
   const bool slope = source == 1;
   const bool rampSoak = source == 2;
@@ -266,7 +266,7 @@ void paintOptionWord(EditorContext& ctx, Painter& p) {
 }
 
 void paintFactory(EditorContext& ctx, Painter& p, int kind) {
-  const ParameterBlock& b = ctx.editor.Block;
+  const ParameterBlock& b = ctx.monitor.Block;
   if (kind == 25) {
     p.item("OutputType1", b.OutputType1);
     if (p.model() != 0) p.item("OutputType2", b.OutputType2);
@@ -292,8 +292,8 @@ void paintFactory(EditorContext& ctx, Painter& p, int kind) {
 }
 
 void paintParameters(EditorContext& ctx, Painter& p, int kind) {
-  const ParameterBlock& b = ctx.editor.Block;
-  EditorSlot& slot = ctx.selected();
+  const ParameterBlock& b = ctx.monitor.Block;
+  monitor::Slot& slot = ctx.selected();
   switch (kind) {
     case 15:
       return paintKind15(ctx, p);
@@ -389,14 +389,14 @@ void repaintAfterReply(EditorContext& ctx, int slot, int kind) {
   }
   if (!selected) return;
   const int model = ctx.monitor.Slots[slot].modelCode();
-  const EditorSlot& es = ctx.editor.slot(slot);
+  const monitor::Slot& es = ctx.monitor.Slots[slot];
   if ((kind == 2 && model == 0) ||
       (kind == 6 && model != 0 && !(model == 2 && ctx.monitor.Slots[slot].SecurityLevel < 4))) {
     p.item(model == 6 ? "ATX" : "AT", es.AtState);
   } else if (kind == 7 && model == 6) {
     static const char* const kPeaks[] = {"PeakHX1", "PeakLX1", "PeakHX2",
                                          "PeakLX2", "PeakHX3", "PeakLX3"};
-    for (int i = 0; i < 6; ++i) p.value(kPeaks[i], ctx.editor.Block.AlarmPeak[i], 1);
+    for (int i = 0; i < 6; ++i) p.value(kPeaks[i], ctx.monitor.Block.AlarmPeak[i], 1);
   }
 }
 

@@ -1,25 +1,21 @@
 #include "params/param_editor.h"
 
+#include "monitor/poll_decoder.h"
 #include "params/panel_controls.h"
 #include "params/panel_layout.h"
 #include "params/panel_repaint.h"
-#include "params/reply_decoders.h"
 
 namespace velkor::params {
-
-namespace {
-constexpr int kFirstParameterKind = 12;
-}  // namespace
 
 ParamEditor::ParamEditor(monitor::MonitorState& monitor)
     : m_monitor(monitor), m_panel(designedPanel()) {}
 
 void ParamEditor::pollReply(int slot, int kind, std::span<const int> words) {
+  // The engine has decoded the reply into the slot record and the block; a reply too short for
+  // its kind stored nothing and changes nothing here either.
   if (slot < 0 || slot >= monitor::kSlotCount) return;
-  const bool stored = kind >= kFirstParameterKind
-                          ? storeParameters(m_monitor, m_state, slot, kind, words)
-                          : storeLiveState(m_monitor, m_state, slot, kind, words);
-  if (!stored) return;
+  const int needed = monitor::expectedWords(m_monitor, slot, kind);
+  if (needed == 0 || static_cast<int>(words.size()) < needed) return;
   EditorContext ctx = context();
   repaintAfterReply(ctx, slot, kind);
 }
@@ -35,7 +31,8 @@ void ParamEditor::arrange() {
 }
 
 void ParamEditor::reset() {
-  resetEditorSlots(m_state);
+  // The slot readings are the monitor's and are reset with it.
+  m_state.Alarm3Available = false;
 }
 
 void ParamEditor::setFactoryCodeInPasswordBox(bool holdsFactoryCode) {

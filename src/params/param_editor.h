@@ -31,7 +31,9 @@ class ParamEditor {
   const EditorState& state() const { return m_state; }
   PanelModel& panel() { return m_panel; }
   const PanelModel& panel() const { return m_panel; }
-  EditorContext context() { return {m_monitor, m_state, m_panel}; }
+  EditorContext context() { return {m_monitor, m_state, m_panel, m_jobs}; }
+  // Where the editor's writes go: the monitor engine. Without one every write is refused.
+  void setJobSink(monitor::JobSink* jobs) { m_jobs = jobs; }
 
   void pollReply(int slot, int kind, std::span<const int> words);
   void panelFromStatus();
@@ -59,6 +61,7 @@ class ParamEditor {
   monitor::MonitorState& m_monitor;
   EditorState m_state;
   PanelModel m_panel;
+  monitor::JobSink* m_jobs = nullptr;
 };
 
 }  // namespace velkor::params

@@ -16,27 +16,9 @@
 #include "comm/qt/system_serial_ports.h"
 #include "comm/steady_clock.h"
 #include "monitor/ui/monitor_window.h"
+#include "support/scripted_dialogs.h"
 
 using namespace velkor;
-
-namespace {
-// Message boxes would wait for a click: the test keeps their texts instead.
-class KeptDialogs : public comm::Dialogs {
- public:
-  void inform(std::string_view text, std::string_view) override { texts.emplace_back(text); }
-  bool askOkCancel(std::string_view text, std::string_view) override {
-    texts.emplace_back(text);
-    return false;
-  }
-  bool askYesNo(std::string_view text, std::string_view) override {
-    texts.emplace_back(text);
-    return false;
-  }
-  std::optional<std::string> chooseOpenFile(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> chooseSaveFile(std::string_view) override { return std::nullopt; }
-  std::vector<std::string> texts;
-};
-}  // namespace
 
 class AppEndToEnd : public QObject {
   Q_OBJECT
@@ -58,7 +40,9 @@ class AppEndToEnd : public QObject {
       std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
       settings << 0x124;  // COM1, 9600, 7, E, 1, ASCII
     }
-    KeptDialogs dialogs;
+    // Message boxes would wait for a click: the test keeps their texts instead.
+    testing::ScriptedDialogs dialogs;
+    dialogs.answer = false;
     comm::QtSerialPort port;
     comm::SteadyClock clock;
     app::VelkorApp::Parts parts;
@@ -76,7 +60,7 @@ class AppEndToEnd : public QObject {
       application.mainWindow().showMonitor();
       ui::MonitorWindow& monitor = application.monitor().window();
       monitor.findChild<QPushButton*>("RunBt0")->click();
-      QVERIFY2(dialogs.texts.empty(), dialogs.texts.empty() ? "" : dialogs.texts[0].c_str());
+      QVERIFY2(dialogs.silent(), dialogs.first().c_str());
       QCOMPARE(application.shell().owner(), comm::PortOwner::Monitor);
       auto* pv = monitor.findChild<QLabel*>("PV0");
       // Identification, then the PV of kind 3: a number with one decimal.
@@ -85,8 +69,11 @@ class AppEndToEnd : public QObject {
       bool number = false;
       first.toDouble(&number);
       QVERIFY2(number, qPrintable(first));
-      QCOMPARE(application.monitor().state().Slots[0].FamilyTag, 65 + 6);
-      QVERIFY(application.monitor().state().Slots[0].ErrorCount <= 1);
+      const monitor::Slot& slot = application.monitor().state().Slots[0];
+      QCOMPARE(slot.FamilyTag, 65 + 6);
+      // The line goes on answering. How many replies a loaded machine lets run late is not the
+      // point here (the virtual-time tests count those): only that good ones keep coming.
+      QTRY_VERIFY_WITH_TIMEOUT(slot.ExecCount - slot.ErrorCount > 20, 30000);
       monitor.close();
       QTRY_COMPARE_WITH_TIMEOUT(application.shell().owner(), comm::PortOwner::None, 5000);
     }

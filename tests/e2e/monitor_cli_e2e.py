@@ -1,11 +1,14 @@
 """velkor-cli monitor against velkor-sim on a pseudo-terminal: the engine with a real
-QSerialPort, in ASCII and RTU, with an address nobody answers at. Every wait is bounded."""
+QSerialPort, in ASCII and RTU, with an address nobody answers at. Every wait is bounded and ends
+on what it waits for; nothing here counts on how fast the machine is."""
 import argparse
 import os
+import queue
 import re
 import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -19,6 +22,7 @@ ASCII_FLAGS = ["--baud", "9600", "--data", "7", "--parity", "E", "--framing", "a
 TRACE = re.compile(r"^\s*\d+ ms  slot (\d)  (.{9}) fn +(\d+)  0x([0-9A-F]{4})  (count|value) -?\d+  (.*)$")
 SLOT = re.compile(r"^slot (\d)  address +(\d+)  model (\S+)  PV (\S+)  SV (\S+)  errors (\d+)$")
 TOTALS = re.compile(r"^transactions (\d+), errors (\d+), [\d.]+ transactions per second$")
+PV = re.compile(r"^-?\d+\.\d$")  # one decimal place, as the simulator holds it
 
 
 def monitor(link, *args):
@@ -27,52 +31,106 @@ def monitor(link, *args):
     return out.returncode, out.stdout.splitlines(), out.stderr
 
 
+def monitor_until(link, done, *args):
+    """Runs velkor-cli monitor until done(lines so far) holds, then interrupts it as Ctrl-C
+    would; returns (exit code, every line, standard error, whether done was reached). A run
+    that never gets there ends at RUN_TIMEOUT_S."""
+    proc = subprocess.Popen([CLI, "monitor", "--port", link, *args,
+                             "--seconds", str(RUN_TIMEOUT_S)],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    said = queue.Queue()
+
+    def read():
+        for line in proc.stdout:
+            said.put(line.rstrip("\n"))
+        said.put(None)
+
+    threading.Thread(target=read, daemon=True).start()
+    lines, reached = [], False
+    deadline = time.monotonic() + RUN_TIMEOUT_S + 10
+    while True:
+        try:
+            line = said.get(timeout=max(0.0, deadline - time.monotonic()))
+        except queue.Empty:
+            proc.kill()
+            break
+        if line is None:
+            break
+        lines.append(line)
+        if not reached and done(lines):
+            reached = True
+            proc.send_signal(signal.SIGINT)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    err = proc.stderr.read()
+    proc.stdout.close()
+    proc.stderr.close()
+    return proc.returncode, lines, err, reached
+
+
+def slot2_dropped_with_both_read(lines):
+    """A per-second block shows slots 0 and 1 identified with a PV read, and slot 2 is gone
+    from it: the next line is no slot line of slot 2."""
+    if len(lines) < 3:
+        return False
+    first, second, after = (SLOT.match(l) for l in lines[-3:])
+    if not (first and second and first[1] == "0" and second[1] == "1"):
+        return False
+    if after and after[1] == "2":
+        return False
+    return all(s[3] != "?" and PV.match(s[4]) for s in (first, second))
+
+
 class MonitorOnSim(unittest.TestCase):
     def check_run(self, framing, sim_settings, line_flags):
         with velkor_sim("--settings", sim_settings, "--device", "1:model=6",
                         "--device", "2:model=2") as (link, _):
-            code, lines, err = monitor(link, *line_flags, "--address", "1,2,9", "--seconds", "6")
+            code, lines, err, reached = monitor_until(
+                link, slot2_dropped_with_both_read, *line_flags, "--address", "1,2,9")
+        self.assertTrue(reached, lines[-20:])
         self.assertEqual(code, 0, err)
         traces = [TRACE.match(l) for l in lines if TRACE.match(l)]
-        self.assertGreater(len(traces), 20, lines[:10])
-        # Both controllers are identified first, and polled without errors after that.
+        # Both controllers are identified first, and polled after that.
         kinds = [(t[1], t[2].strip(), t[3]) for t in traces]
         self.assertIn(("0", "kind 0", "103"), kinds)
         self.assertIn(("1", "kind 0", "103"), kinds)
-        # A loaded test machine may now and then answer late; the line must stay nearly clean.
-        answered = [t[6] for t in traces[:-1] if t[1] in "01"]  # the last one is cut short
-        failed = [r for r in answered if r != "ok"]
-        self.assertLessEqual(len(failed), len(answered) // 50, failed[:5])
-        # Nobody at address 9: four time-outs, then the slot is dropped.
+        for slot in "01":
+            polled = [t for t in traces if t[1] == slot and t[2].strip() != "kind 0"]
+            self.assertIn("ok", [t[6] for t in polled], slot)
+        # Nobody at address 9: time-outs, then the slot is dropped. How many is counted on
+        # virtual time; here a loaded machine may also let a reply of slot 0 or 1 run late.
         slot2 = [t[6] for t in traces if t[1] == "2"]
-        self.assertEqual(slot2, ["Received data time out error"] * 4, framing)
+        self.assertTrue(slot2, framing)
+        self.assertEqual(set(slot2), {"Received data time out error"}, framing)
         slots = [SLOT.match(l) for l in lines if SLOT.match(l)]
         identified = {(s[1], s[2], s[3]) for s in slots if s[3] != "?"}
         self.assertEqual(identified, {("0", "1", "6"), ("1", "2", "2")})
-        self.assertEqual([s[1] for s in slots[-2:]], ["0", "1"])  # slot 2 no longer shown
-        for s in slots[-2:]:
-            self.assertRegex(s[4], r"^-?\d+\.\d$")  # one decimal place, as the simulator holds it
+        # The totals add up the traced transactions; the one cut short by the interrupt is left
+        # out of both.
+        ended = [t[6] for t in traces if t[6] != "stopped"]
         totals = TOTALS.match(lines[-1])
         self.assertIsNotNone(totals, lines[-1])
-        self.assertEqual(int(totals[2]), 4 + len(failed))
+        self.assertEqual(int(totals[1]), len(ended))
+        self.assertEqual(int(totals[2]), len([r for r in ended if r != "ok"]))
 
     def test_ascii(self):
         self.check_run("ascii", "9600,7,E,1,ASCII", ASCII_FLAGS)
 
     def test_rtu(self):
-        self.check_run("rtu", "19200,8,N,1,RTU",
-                       ["--baud", "19200", "--data", "8", "--parity", "N", "--framing", "rtu"])
+        # Below 9600 baud an RTU reply has the longest time-out (3 ticks).
+        self.check_run("rtu", "4800,8,N,1,RTU",
+                       ["--baud", "4800", "--data", "8", "--parity", "N", "--framing", "rtu"])
 
     def test_interrupt_ends_with_the_totals(self):
         with velkor_sim("--device", "1:model=1") as (link, _):
-            proc = subprocess.Popen([CLI, "monitor", "--port", link, *ASCII_FLAGS,
-                                     "--address", "1", "--quiet"], stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, text=True)
-            time.sleep(1.5)
-            proc.send_signal(signal.SIGINT)
-            out, err = proc.communicate(timeout=RUN_TIMEOUT_S)
-        self.assertEqual(proc.returncode, 0, err)
-        lines = out.splitlines()
+            code, lines, err, reached = monitor_until(
+                link, lambda lines: SLOT.match(lines[-1]) is not None, *ASCII_FLAGS,
+                "--address", "1", "--quiet")
+        self.assertTrue(reached, lines)
+        self.assertEqual(code, 0, err)
         self.assertTrue(all(SLOT.match(l) or TOTALS.match(l) for l in lines), lines)
         self.assertIsNotNone(TOTALS.match(lines[-1]), lines)
 

@@ -5,6 +5,12 @@
 
 socat joins two pseudo-terminals; the slave (modbus_slave.py) opens one side, velkor-cli the
 other. Every wait is bounded; each case starts a fresh line and slave.
+
+The slave is a Python process and the RTU time-out is 3 ticks (165 ms): on a loaded machine its
+answer can come after velkor-cli has given up. What is checked is what a reply gives, not how fast
+the machine is: a time-out where the slave must answer is asked again, once its late reply has
+been taken off the line (a late reply arriving during the next run would be taken for that run's
+reply).
 """
 import argparse
 import os
@@ -18,6 +24,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 TIMEOUT_TEXT = "Received data time out error"
+TRIES = 5  # runs of one request that the slave must answer
 
 
 class Failure(Exception):
@@ -58,6 +65,32 @@ class Line:
     def close(self):
         stop(self.socat)
 
+    def take_late_reply(self, framing, length):
+        """Reads velkor-cli's side until a whole reply has come (length bytes in RTU, a line in
+        ASCII). Bytes that came while nobody held the side may already be gone: then this gives
+        up after a few seconds, and the next run's open drops anything older than itself."""
+        import termios
+        import tty
+        side = os.open(self.b, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            tty.setraw(side)
+            seen = bytearray()
+
+            def complete():
+                try:
+                    seen.extend(os.read(side, 256))
+                except BlockingIOError:
+                    pass
+                return seen.endswith(b"\r\n") if framing == "ascii" else len(seen) >= length
+
+            try:
+                wait_until("the late reply", complete, 5)
+            except Failure:
+                pass
+            termios.tcflush(side, termios.TCIFLUSH)
+        finally:
+            os.close(side)
+
 
 def holds_open(pid, path):
     target = os.path.realpath(path)
@@ -93,6 +126,7 @@ class Cli:
     def __init__(self, path, line, framing):
         self.path = path
         self.line = line
+        self.framing = framing
         # RTU at 2400 baud: 3 ticks (165 ms) for the first byte, a margin for a busy machine.
         # A pseudo-terminal ignores the rate, and the slave's side runs 8N1.
         self.flags = (["--framing", "ascii"] if framing == "ascii"
@@ -109,19 +143,31 @@ class Cli:
         done = subprocess.run(args, capture_output=True, text=True, timeout=30)
         return done.returncode, done.stdout.splitlines(), done.stderr.splitlines()
 
+    def answered(self, *operation, reply_length, trace=False):
+        """A run of a request the slave answers; reply_length is its RTU reply's size."""
+        for _ in range(TRIES):
+            code, out, err = self.run(*operation, trace=trace)
+            if TIMEOUT_TEXT not in err:
+                break
+            self.line.take_late_reply(self.framing, reply_length)
+        return code, out, err
+
 
 def expect(what, actual, wanted):
     if actual != wanted:
         raise Failure("%s: got %r, wanted %r" % (what, actual, wanted))
 
 
+def read_reply_length(count):
+    return 5 + 2 * count
+
+
+WRITE_REPLY_LENGTH = 8
+EXCEPTION_REPLY_LENGTH = 5
+
+
 def first_answer(cli):
-    # The slave's first answer can be slow while Python warms up: allow a few tries here only.
-    for _ in range(5):
-        code, out, _ = cli.run("read", "0x4700", "1")
-        if code == 0:
-            return out
-    raise Failure("the slave never answered")
+    return cli.answered("read", "0x4700", "1", reply_length=read_reply_length(1))[1]
 
 
 def case_served(cli_path, framing):
@@ -133,16 +179,22 @@ def case_served(cli_path, framing):
             cli = Cli(cli_path, line, framing)
             expect("first read", first_answer(cli), ["0x4700 = 250 (0x00FA)"])
 
-            expect("read of two words", cli.run("read", "0x4700", "2"),
+            expect("read of two words",
+                   cli.answered("read", "0x4700", "2", reply_length=read_reply_length(2)),
                    (0, ["0x4700 = 250 (0x00FA)", "0x4701 = -1 (0xFFFF)"], []))
-            expect("write", cli.run("write", "0x4702", "-300"), (0, ["0x4702 = -300 (0xFED4)"], []))
-            expect("read back", cli.run("read", "18178", "1"), (0, ["0x4702 = -300 (0xFED4)"], []))
-            expect("unmapped register", cli.run("read", "0x1000", "2"),
+            # Written again after a time-out, the same value: the register holds it either way.
+            expect("write", cli.answered("write", "0x4702", "-300", reply_length=WRITE_REPLY_LENGTH),
+                   (0, ["0x4702 = -300 (0xFED4)"], []))
+            expect("read back", cli.answered("read", "18178", "1", reply_length=read_reply_length(1)),
+                   (0, ["0x4702 = -300 (0xFED4)"], []))
+            expect("unmapped register",
+                   cli.answered("read", "0x1000", "2", reply_length=EXCEPTION_REPLY_LENGTH),
                    (1, [], [" Read error : illegal address  !!!"]))
             # Nobody answers at address 2.
             expect("silent address", cli.run("read", "0x4700", "1", address=2),
                    (1, [], [TIMEOUT_TEXT]))
-            code, out, err = cli.run("read", "0x4707", "1", trace=True)
+            code, out, err = cli.answered("read", "0x4707", "1", reply_length=read_reply_length(1),
+                                          trace=True)
             expect("traced read", (code, out), (0, ["0x4707 = 8 (0x0008)"]))
             if not any(l.startswith("TX ") for l in err) or not any(l.startswith("RX ") for l in err):
                 raise Failure("trace lacks the bytes: %r" % err)

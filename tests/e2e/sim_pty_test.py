@@ -19,6 +19,12 @@ from pymodbus.framer.rtu_framer import ModbusRtuFramer
 SIM = None  # path of velkor-sim, from the command line
 READY_TIMEOUT_S = 10
 STOP_TIMEOUT_S = 5
+# A master's wait for a reply that must come: generous, as a loaded machine may be slow to run
+# the simulator; a reply ends the wait as soon as it is complete.
+ANSWER_TIMEOUT_S = 5
+# Its wait where no reply may come: a reply the simulator wrongly sent later still shows, as
+# garbage before the next transaction's reply.
+SILENCE_TIMEOUT_S = 1
 
 
 @contextlib.contextmanager
@@ -54,10 +60,10 @@ def velkor_sim(*args):
             os.rmdir(workdir)
 
 
-def mbpoll(link, address, reg, count=1, baud=9600, values=()):
+def mbpoll(link, address, reg, count=1, baud=9600, values=(), timeout=ANSWER_TIMEOUT_S):
     """One mbpoll transaction in RTU 8N1; returns (exit code, {register: value})."""
     cmd = ["mbpoll", "-m", "rtu", "-a", str(address), "-b", str(baud), "-d", "8", "-P", "none",
-           "-s", "1", "-t", "4", "-0", "-r", str(reg), "-1", "-o", "1"]
+           "-s", "1", "-t", "4", "-0", "-r", str(reg), "-1", "-o", str(timeout)]
     if not values:
         cmd += ["-c", str(count)]  # a write takes its count from the values
     cmd += [link, *[str(v) for v in values]]
@@ -71,10 +77,10 @@ def mbpoll(link, address, reg, count=1, baud=9600, values=()):
     return out.returncode, words
 
 
-def client(link, framing, baud=9600):
+def client(link, framing, baud=9600, timeout=ANSWER_TIMEOUT_S):
     framer = ModbusAsciiFramer if framing == "ascii" else ModbusRtuFramer
     c = ModbusSerialClient(link, framer=framer, baudrate=baud, bytesize=8, parity="N",
-                           stopbits=1, timeout=1, retries=0, retry_on_empty=False)
+                           stopbits=1, timeout=timeout, retries=0, retry_on_empty=False)
     assert c.connect(), "the client could not open the terminal"
     return c
 
@@ -105,7 +111,7 @@ class RtuLine(unittest.TestCase):
             rc, words = mbpoll(link, 1, 0x4701)
             self.assertEqual(words[0x4701], 1500)
             # Security level 2 refuses the parameter block.
-            rc, words = mbpoll(link, 2, 0x4710, 8)
+            rc, words = mbpoll(link, 2, 0x4710, 8, timeout=SILENCE_TIMEOUT_S)
             self.assertNotEqual(rc, 0)
             self.assertEqual(words, {})
             rc, words = mbpoll(link, 2, 0x4751)
@@ -113,7 +119,7 @@ class RtuLine(unittest.TestCase):
 
     def test_mbpoll_at_the_wrong_baud_rate_gets_no_answer(self):
         with velkor_sim(*self.ARGS) as (link, _):
-            rc, words = mbpoll(link, 1, 0x4701, baud=19200)
+            rc, words = mbpoll(link, 1, 0x4701, baud=19200, timeout=SILENCE_TIMEOUT_S)
             self.assertNotEqual(rc, 0)
             self.assertEqual(words, {})
             rc, words = mbpoll(link, 1, 0x4701)
@@ -133,7 +139,7 @@ class RtuLine(unittest.TestCase):
 
     def test_ascii_master_on_an_rtu_line_gets_no_answer(self):
         with velkor_sim(*self.ARGS) as (link, _):
-            c = client(link, "ascii")
+            c = client(link, "ascii", timeout=SILENCE_TIMEOUT_S)
             try:
                 self.assertIsNone(read(c, 0x4701))
             finally:
@@ -150,9 +156,10 @@ def crc16(data):
 
 
 def rtu_transaction(link, body, reply_length):
-    """Sends one RTU frame with pyserial; returns what came back within a second."""
+    """Sends one RTU frame with pyserial; returns the reply, once reply_length bytes are in."""
     frame = bytes(body) + crc16(body).to_bytes(2, "little")
-    with serial.Serial(link, 9600, bytesize=8, parity="N", stopbits=1, timeout=1) as port:
+    with serial.Serial(link, 9600, bytesize=8, parity="N", stopbits=1,
+                       timeout=ANSWER_TIMEOUT_S) as port:
         port.write(frame)
         return port.read(reply_length)
 
@@ -194,7 +201,7 @@ class AsciiLine(unittest.TestCase):
     def test_rtu_master_on_an_ascii_line_and_a_wrong_baud_get_no_answer(self):
         with velkor_sim(*self.ARGS) as (link, _):
             for framing, baud in (("rtu", 9600), ("ascii", 4800)):
-                c = client(link, framing, baud)
+                c = client(link, framing, baud, timeout=SILENCE_TIMEOUT_S)
                 try:
                     self.assertIsNone(read(c, 0x4701), f"{framing} at {baud}")
                 finally:

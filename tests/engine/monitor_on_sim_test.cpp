@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-#include "engine_on_sim.h"
+#include "monitor/menu_jobs.h"
+#include "monitor/transfer_jobs.h"
+#include "monitor/write_jobs.h"
+#include "support/engine_on_sim.h"
 
 namespace velkor::monitor::scenario {
 namespace {
@@ -69,15 +72,16 @@ TEST(MonitorOnSim, Model6UploadLengthFollowsTheFirmware) {
     e.addDevice(1, 6, {}, firmware);
     e.connect({0});
     e.runRequests(30);
-    ASSERT_EQ(e.state.Slots[0].FirmwareVersion, 0) << "set by the parameter decoders, not here";
-    e.state.Slots[0].FirmwareVersion = firmware;
-    e.state.UploadCount = 0;
-    e.state.WriteRegister = 0x1001;
-    e.state.UploadRequested = true;
-    e.runRequests(200);
-    EXPECT_EQ(e.observed.uploads, 1);
-    const int total = firmware >= 0x250 ? 138 : 108;
-    EXPECT_EQ(e.state.UploadCount, total);
+    // The engine decodes the status replies itself: it knows the firmware it schedules by.
+    ASSERT_EQ(e.state.Slots[0].FirmwareVersion, firmware);
+    std::vector<JobEnd> ends;
+    int stored = 0;
+    ASSERT_TRUE(e.engine.raise(std::make_unique<UploadJob>(
+        0, JobReport{[&](int) { ++stored; },
+                     [&](JobEnd end, std::string_view) { ends.push_back(end); }})));
+    for (int i = 0; i < 200 && ends.empty(); ++i) e.runRequests(1);
+    EXPECT_EQ(ends, std::vector<JobEnd>{JobEnd::Finished});
+    EXPECT_EQ(stored, firmware >= 0x250 ? 138 : 108);
     const std::size_t trailer = firmware >= 0x250 ? 296 : 256;
     EXPECT_EQ(e.state.ParameterBuffer[trailer], 71);
     EXPECT_EQ(e.state.ParameterBuffer[trailer + 2], firmware & 0xFF);
@@ -89,12 +93,14 @@ TEST(MonitorOnSim, ByteStreamUploadFillsTheBufferFromTheMemoryWindow) {
   e.addDevice(1, 1);
   e.connect({0});
   e.runRequests(30);
-  e.state.UploadCount = 0;
-  e.state.WriteRegister = 0x474C;
-  e.state.UploadRequested = true;
+  std::vector<JobEnd> ends;
+  int stored = 0;
+  ASSERT_TRUE(e.engine.raise(std::make_unique<UploadJob>(
+      0, JobReport{[&](int) { ++stored; },
+                   [&](JobEnd end, std::string_view) { ends.push_back(end); }})));
   e.runRequests(300);
-  EXPECT_EQ(e.observed.uploads, 1);
-  EXPECT_EQ(e.state.UploadCount, 256);
+  EXPECT_EQ(ends, std::vector<JobEnd>{JobEnd::Finished});
+  EXPECT_EQ(stored, 256);
   EXPECT_EQ(e.state.ParameterBuffer[256], 66);
   EXPECT_TRUE(std::any_of(e.state.ParameterBuffer.begin(), e.state.ParameterBuffer.begin() + 256,
                           [](std::uint8_t b) { return b != 0; }));
@@ -105,12 +111,14 @@ TEST(MonitorOnSim, MenuReadAllReadsEveryItem) {
   e.addDevice(1, 6);
   e.connect({0});
   e.runRequests(10);
-  e.state.MenuReadIndex = 0;
-  e.state.WriteValue = 101;
-  e.state.MenuReadAll = true;
+  std::vector<JobEnd> ends;
+  int rows = 0;
+  ASSERT_TRUE(e.engine.raise(std::make_unique<MenuReadAllJob>(
+      0, [&](int) { ++rows; },
+      JobReport{{}, [&](JobEnd end, std::string_view) { ends.push_back(end); }})));
   e.runRequests(600);
-  EXPECT_EQ(e.observed.menuDone, 1);
-  EXPECT_EQ(e.state.MenuReadIndex, 93);
+  EXPECT_EQ(ends, std::vector<JobEnd>{JobEnd::Finished});
+  EXPECT_EQ(rows, 93);
   EXPECT_EQ(e.state.Slots[0].ErrorCount, 0);
 }
 
@@ -144,8 +152,8 @@ TEST(MonitorOnSim, ForeignAddressRestsTheLoop) {
   EngineOnSim e;
   e.addDevice(1, 6, {.wrongAddress = 1.0});
   e.connect({0});
-  e.runRequests(5);
-  e.runFor(5000);
+  // Resting, the loop leaves nothing due on the line: no timer, no bytes on their way.
+  ASSERT_TRUE(e.runUntilQuiet());
   EXPECT_EQ(e.requestsSent(), 1u);
   EXPECT_EQ(e.observed.messages.back(), "Address not correct");
   EXPECT_TRUE(e.state.Slots[0].Connected);
@@ -157,7 +165,7 @@ TEST(MonitorOnSim, CloseDuringATransactionWaitsForIt) {
   e.connect({0});
   EXPECT_FALSE(e.engine.requestClose());
   EXPECT_EQ(e.observed.closed, 0);
-  e.runFor(2000);
+  ASSERT_TRUE(e.runUntilQuiet());
   EXPECT_EQ(e.observed.closed, 1);
   EXPECT_EQ(e.requestsSent(), 1u);
   EXPECT_FALSE(e.port.isOpen());

@@ -1,7 +1,7 @@
 // A long run with every kind of line fault: the loop keeps going and its counters add up.
 #include <gtest/gtest.h>
 
-#include "engine_on_sim.h"
+#include "support/engine_on_sim.h"
 
 namespace velkor::monitor::scenario {
 namespace {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -14,7 +15,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/about_box.h"
+#include "app/application.h"
 #include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/user_message_window.h"
 #include "app/velkor_app.h"
 #include "comm/messages.h"
 #include "monitor/ui/monitor_window.h"
@@ -28,7 +33,7 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<app::VelkorApp> makeApp(const QTemporaryDir& folder,
-                                          testing::TestDialogs& dialogs, testing::SimRig& rig,
+                                          testing::ScriptedDialogs& dialogs, testing::SimRig& rig,
                                           std::vector<int> coms = {1}) {
     app::VelkorApp::Parts parts;
     parts.folder = folder.path().toStdString();
@@ -47,7 +52,7 @@ class MainWindowTest : public QObject {
  private slots:
   void firstStartShowsTheSettingsDialogAndOkWritesTheFile() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
     auto application = makeApp(folder, dialogs, rig);
     app::MainWindow& main = application->mainWindow();
@@ -72,15 +77,14 @@ class MainWindowTest : public QObject {
     // The next activation reads the file and shows nothing.
     application->shell().settings().word = 0;
     activate(main);
-    QTest::qWait(100);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(!testing::postedEventsOpenAModal());
     QCOMPARE(application->shell().settings().word, 0x124);
     QVERIFY(application->shell().settings().readFromFile);
   }
 
   void cancelDoesNotReopenTheDialogAtOnce() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
     auto application = makeApp(folder, dialogs, rig);
     app::MainWindow& main = application->mainWindow();
@@ -94,14 +98,13 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 5000);
     // The activation that follows the dialog's close does not bring it back.
     activate(main);
-    QTest::qWait(100);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(!testing::postedEventsOpenAModal());
     QCOMPARE(shown, 1);
   }
 
   void menuAndToolBarCarryTheirCaptions() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
     auto application = makeApp(folder, dialogs, rig);
     app::MainWindow& main = application->mainWindow();
@@ -128,9 +131,50 @@ class MainWindowTest : public QObject {
     QVERIFY(!main.findChild<QAction*>("KMPSET1")->isEnabled());
   }
 
+  void windowsCarryTheirCaptionsAlone() {
+    // A display name of its own would be appended to every window caption by the platform.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+
+    QTemporaryDir folder;
+    testing::ScriptedDialogs dialogs;
+    testing::SimRig rig;
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    app::AboutBox about(&main);
+    comm::PortPresence ports;
+    ports.mark(1);
+    comm::CommSettings settings;
+    settings.word = 0x124;
+    ui::ProtocolDialog protocol(settings, ports, folder.path().toStdString(), dialogs, &main);
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&main, "VELKOR TRIAX SERIES COMMUNICATION UTILITY"},
+        {&protocol, "COMMUNICATION PROTOCOL"},
+        {&about, "ABOUT"},
+        {&main.userMessageWindow(), "USER MESSAGE"},
+        {&application->monitor().window(), "Monitor"}};
+    for (const auto& [window, caption] : windows) {
+      QCOMPARE(window->windowTitle(), QString(caption));
+      window->winId();
+      QCOMPARE(window->windowHandle()->title(), QString(caption));
+    }
+
+    // A message box that names no caption of its own carries the program's title.
+    app::QtDialogs boxes(&main);
+    QString boxCaption;
+    testing::onNextModal([&](QWidget* modal) {
+      boxCaption = modal->windowTitle();
+      if (auto* box = qobject_cast<QMessageBox*>(modal))
+        box->button(QMessageBox::Ok)->click();
+      else
+        modal->close();
+    });
+    boxes.inform("COM Port In Use !!!");
+    QCOMPARE(boxCaption, QString("Velkor controller communication utility"));
+  }
+
   void monitorPollingOwnsTheLine() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
     {
       std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
@@ -140,7 +184,7 @@ class MainWindowTest : public QObject {
     app::MainWindow& main = application->mainWindow();
     main.show();
     activate(main);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(application->shell().settings().readFromFile, 5000);
     main.showMonitor();
     ui::MonitorWindow& monitor = application->monitor().window();
     QVERIFY(monitor.isVisible());
@@ -172,7 +216,7 @@ class MainWindowTest : public QObject {
 
   void scalingFollowsTheWindowHeight() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
     auto application = makeApp(folder, dialogs, rig);
     app::MainWindow& main = application->mainWindow();
@@ -193,7 +237,7 @@ class PortDialogTest : public QObject {
  private slots:
   void missingPortGivesWayToTheLowestPresent() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     comm::PortPresence ports;
     ports.mark(3);
     ports.mark(7);
@@ -214,7 +258,7 @@ class PortDialogTest : public QObject {
 
   void rtuForcesEightBits() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     comm::PortPresence ports;
     ports.mark(1);
     comm::CommSettings settings;
@@ -236,7 +280,7 @@ class PortDialogTest : public QObject {
 
   void noPortAtAllSaysSo() {
     QTemporaryDir folder;
-    testing::TestDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     comm::PortPresence ports;
     comm::CommSettings settings;
     settings.word = 13 * 256 + 0x24;
@@ -251,7 +295,7 @@ class PortDialogTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  app::Application application(argc, argv);
   int status = 0;
   {
     MainWindowTest test;

@@ -9,6 +9,7 @@
 
 #include "app/monitor_session.h"
 #include "comm/messages.h"
+#include "monitor/poll_decoder.h"
 #include "monitor/ui/control_binder.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
@@ -45,10 +46,19 @@ struct Monitor {
     window().applyPendingStates();
   }
   QString text(const QString& name) { return get<QLabel>(name)->text(); }
+  // A poll reply as the engine hands it on: decoded into the slot record, then shown. Words not
+  // given are 0, up to the count the request asks for.
+  void reply(int slot, int kind, std::vector<int> words) {
+    const auto needed =
+        static_cast<std::size_t>(monitor::expectedWords(session.state(), slot, kind));
+    if (words.size() < needed) words.resize(needed, 0);
+    monitor::decodePollReply(session.state(), slot, kind, words);
+    session.screen().pollReply(slot, kind, words);
+  }
   QColor colour(const QString& name) { return get(name)->property("colour").value<QColor>(); }
 
   testing::SimRig rig;
-  testing::TestDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   comm::PortOwner owner = comm::PortOwner::None;
   app::MonitorSession session;
 };
@@ -81,6 +91,16 @@ class MonitorWindowTest : public QObject {
     QVERIFY(m.get<QMenu>("FILE1")->menuAction()->isEnabled());
   }
 
+  void statusRowStartsWithItsDesignedCaptions() {
+    Monitor m;
+    const std::pair<const char*, const char*> captions[] = {{"ProgressLb", " Loading Now"},
+                                                            {"PassLb", "Password"},
+                                                            {"FWVersion", "Firmware Version"},
+                                                            {"ErrMessage", "NO Error !!!"}};
+    for (const auto& [name, caption] : captions) QCOMPARE(m.text(name), QString(caption));
+    QVERIFY(m.get("ProgressLb")->isHidden());
+  }
+
   void cancellingTheSelectedSlotSelectsTheNextInTurn() {
     Monitor m;
     m.click("RunBt0");
@@ -106,12 +126,12 @@ class MonitorWindowTest : public QObject {
     m.run(3000);
     QCOMPARE(m.session.state().Slots[1].FamilyTag, 65 + 1);
     // A model code 1 PV word as it would come in a kind 3 reply.
-    m.session.screen().pollReply(1, 3, std::vector<int>{0x8003, 250, 0, 0});
+    m.reply(1, 3, std::vector<int>{0x8003, 250, 0, 0});
     m.window().applyPendingStates();
     QCOMPARE(m.text("PV1"), QString("No connect"));
     QCOMPARE(m.text("PVDisp"), QString("No connect"));
     QVERIFY(m.get<QLabel>("PVDisp")->alignment() & Qt::AlignHCenter);
-    m.session.screen().pollReply(1, 3, std::vector<int>{0x7FFF, 250, 0, 0});
+    m.reply(1, 3, std::vector<int>{0x7FFF, 250, 0, 0});
     m.window().applyPendingStates();
     QVERIFY(!m.text("PV1").startsWith("-"));
     QVERIFY(m.text("PV1").toDouble() > 0);
@@ -123,7 +143,7 @@ class MonitorWindowTest : public QObject {
     m.run(3000);
     QCOMPARE(m.session.state().Slots[3].FamilyTag, 65);
     m.session.state().Slots[3].LedStatus = 0;
-    m.session.screen().pollReply(3, 6, std::vector<int>{0x30, 0, 0});
+    m.reply(3, 6, std::vector<int>{0x30, 0, 0});
     m.window().applyPendingStates();
     QCOMPARE(m.colour("ALM1LED3"), kRed);
     QCOMPARE(m.colour("ALM2LED3"), kRed);

@@ -19,30 +19,14 @@
 #include "comm/messages.h"
 #include "monitor/slot_display.h"
 #include "params/panel_controls.h"
-#include "params/ui/panel_on_sim.h"
+#include "support/panel_on_sim.h"
+#include "support/scripted_dialogs.h"
 
+using velkor::testing::ScriptedDialogs;
 using velkor::ui::LineWrite;
 using velkor::ui::PanelOnSim;
 
 namespace {
-
-class AnsweringDialogs : public velkor::comm::Dialogs {
- public:
-  void inform(std::string_view text, std::string_view) override { asked.emplace_back(text); }
-  bool askOkCancel(std::string_view text, std::string_view) override {
-    asked.emplace_back(text);
-    return answer;
-  }
-  bool askYesNo(std::string_view text, std::string_view) override {
-    asked.emplace_back(text);
-    return answer;
-  }
-  std::optional<std::string> chooseOpenFile(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> chooseSaveFile(std::string_view) override { return std::nullopt; }
-
-  std::vector<std::string> asked;
-  bool answer = true;
-};
 
 QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -64,9 +48,8 @@ bool wrote(const std::vector<LineWrite>& writes, int reg, int value) {
   });
 }
 
-std::string sv(PanelOnSim& rig) {
-  return velkor::monitor::FormatReading(rig.reg(0x4701), rig.editor.state().Slots[0].DecimalCode);
-}
+// The simulated controllers start at SV 1000 with one decimal.
+constexpr const char* kStartSv = "100.0";
 
 void typeAndEnter(QLineEdit* edit, const QString& text) {
   edit->clear();
@@ -101,7 +84,7 @@ class ParamsPanelTest : public QObject {
 };
 
 void ParamsPanelTest::everyControlHasAWidgetOfItsKind() {
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(1, dialogs);
   const velkor::params::PanelModel designed = velkor::params::designedPanel();
   for (const auto& [name, state] : designed.controls()) {
@@ -130,7 +113,7 @@ void ParamsPanelTest::widgetsShowTheControlStates_data() {
 void ParamsPanelTest::widgetsShowTheControlStates() {
   QFETCH(int, model);
   QFETCH(int, securityLevel);
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(model, dialogs, securityLevel);
   QVERIFY(rig.connectAndRead());
   rig.runUntil([] { return false; }, 3000);  // the rest of the block, for model code 6
@@ -198,7 +181,7 @@ void ParamsPanelTest::blockReadPaintsThePanel() {
   QFETCH(QString, inputList);
   QFETCH(QString, alarmBox);
   QFETCH(QString, comWrite);
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(model, dialogs);
   QVERIFY(rig.panel->isHidden());  // nothing of another controller before the first read
   QVERIFY(rig.connectAndRead());
@@ -210,7 +193,7 @@ void ParamsPanelTest::blockReadPaintsThePanel() {
   auto* input = find<QComboBox>(rig, inputList.toLatin1().constData());
   QVERIFY(input->currentIndex() >= 0);
   QVERIFY(!input->currentText().isEmpty());
-  QCOMPARE(find<QLineEdit>(rig, "SV")->text().toStdString(), sv(rig));
+  QCOMPARE(find<QLineEdit>(rig, "SV")->text(), QString(kStartSv));
   QVERIFY(find<QLabel>(rig, "FWVersion")->text().startsWith(q(velkor::comm::msg::FirmwareVersion)));
   QVERIFY(find<QGroupBox>(rig, "TempBox")->isEnabled());
   if (comWrite.isEmpty()) {
@@ -229,12 +212,13 @@ void ParamsPanelTest::typedSetValueIsWrittenAndReadBack_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("written");
   QTest::addColumn<bool>("clamped");
-  QTest::newRow("model code 0") << 0 << "55" << 550 << false;
-  QTest::newRow("model code 1, second decimal cut off") << 1 << "12.34" << 123 << false;
-  QTest::newRow("model code 2") << 2 << "55" << 550 << false;
-  QTest::newRow("model code 2, below the range") << 2 << "-5.5" << -55 << true;
-  QTest::newRow("model code 6") << 6 << "55" << 550 << false;
-  QTest::newRow("model code 1, beyond the range") << 1 << "3000" << 30000 << true;
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("model code 0") << 0 << "55" << 550 << false << "55.0";
+  QTest::newRow("model code 1, second decimal cut off") << 1 << "12.34" << 123 << false << "12.3";
+  QTest::newRow("model code 2") << 2 << "55" << 550 << false << "55.0";
+  QTest::newRow("model code 2, below the range") << 2 << "-5.5" << -55 << true << "0.0";
+  QTest::newRow("model code 6") << 6 << "55" << 550 << false << "55.0";
+  QTest::newRow("model code 1, beyond the range") << 1 << "3000" << 30000 << true << "400.0";
 }
 
 void ParamsPanelTest::typedSetValueIsWrittenAndReadBack() {
@@ -242,7 +226,8 @@ void ParamsPanelTest::typedSetValueIsWrittenAndReadBack() {
   QFETCH(QString, typed);
   QFETCH(int, written);
   QFETCH(bool, clamped);
-  AnsweringDialogs dialogs;
+  QFETCH(QString, shown);
+  ScriptedDialogs dialogs;
   PanelOnSim rig(model, dialogs);
   QVERIFY(rig.connectAndRead());
   auto* box = find<QLineEdit>(rig, "SV");
@@ -257,11 +242,11 @@ void ParamsPanelTest::typedSetValueIsWrittenAndReadBack() {
     QCOMPARE(rig.reg(0x4701), written & 0xFFFF);
   }
   // The box shows what the controller stored, not what was typed.
-  QCOMPARE(box->text().toStdString(), sv(rig));
+  QCOMPARE(box->text(), shown);
 }
 
 void ParamsPanelTest::lockedModelTwoShowsNotAvailableAndTakesOnlySv() {
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(2, dialogs, 2);
   QVERIFY(rig.connectAndRead());
   const QString na = q(velkor::comm::msg::NotAvailable);
@@ -278,13 +263,13 @@ void ParamsPanelTest::lockedModelTwoShowsNotAvailableAndTakesOnlySv() {
   QVERIFY(box->isEnabled());
 
   typeAndEnter(box, QStringLiteral("25"));
-  QVERIFY(rig.runUntil([&] { return !rig.state.WritePending; }));
+  QVERIFY(rig.runUntil([&] { return !rig.engine.hasJobs(); }));
   QVERIFY(wrote(rig.writes(), 0x4701, 250));
   QCOMPARE(rig.reg(0x4701), 250);
 }
 
 void ParamsPanelTest::comWriteOffGreysEverythingButItsList() {
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(1, dialogs);
   QVERIFY(rig.connectAndRead());
   auto* comWrite = find<QComboBox>(rig, "ComWrite");
@@ -300,7 +285,7 @@ void ParamsPanelTest::comWriteOffGreysEverythingButItsList() {
   QVERIFY(!find<QComboBox>(rig, "AT")->isEnabled());
   QVERIFY(comWrite->isEnabled());
   // Values stay readable.
-  QCOMPARE(find<QLineEdit>(rig, "SV")->text().toStdString(), sv(rig));
+  QCOMPARE(find<QLineEdit>(rig, "SV")->text(), QString(kStartSv));
 
   QTest::keyClick(comWrite, Qt::Key_Down);  // "Enable" again
   QVERIFY(rig.runUntilReRead());
@@ -309,7 +294,7 @@ void ParamsPanelTest::comWriteOffGreysEverythingButItsList() {
 }
 
 void ParamsPanelTest::wheelOverAListWritesNothing() {
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(1, dialogs);
   QVERIFY(rig.connectAndRead());
   auto* runStop = find<QComboBox>(rig, "RunStop");
@@ -320,7 +305,7 @@ void ParamsPanelTest::wheelOverAListWritesNothing() {
   QWheelEvent wheel(at, runStop->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(runStop, &wheel);
-  rig.runUntil([] { return false; }, 2000);
+  QVERIFY(rig.runUntilStatusCycle());
 
   QCOMPARE(runStop->currentIndex(), before);
   QCOMPARE(rig.writes().size(), writes);
@@ -350,7 +335,7 @@ void ParamsPanelTest::refusedOrBadTextIsReported() {
   QFETCH(QString, typed);
   QFETCH(QString, message);
   QFETCH(bool, repainted);
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(model, dialogs);
   QVERIFY(rig.connectAndRead());
   rig.runUntil([] { return false; }, 3000);
@@ -362,7 +347,7 @@ void ParamsPanelTest::refusedOrBadTextIsReported() {
   QCOMPARE(reported.count(), 1);
   QCOMPARE(reported.at(0).at(0).toString(), message);
   QCOMPARE(rig.errorLabel->text(), message);
-  rig.runUntil([] { return false; }, 3000);
+  QVERIFY(rig.runUntilStatusCycle());
   QCOMPARE(rig.writes().size(), writes);
   if (repainted) QVERIFY(edit->text() != typed);  // the controller's value is back
 }
@@ -385,7 +370,7 @@ void ParamsPanelTest::restoreAsksBeforeWriting() {
   QFETCH(bool, answer);
   QFETCH(QString, question);
   QFETCH(int, reg);
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   dialogs.answer = answer;
   PanelOnSim rig(1, dialogs);
   QVERIFY(rig.connectAndRead());
@@ -396,13 +381,14 @@ void ParamsPanelTest::restoreAsksBeforeWriting() {
   QTest::mouseClick(clicked, Qt::LeftButton);
   QCOMPARE(dialogs.asked.size(), std::size_t{1});
   QCOMPARE(q(dialogs.asked.front()), question);
-  rig.runUntil([] { return false; }, 3000);
+  QVERIFY(dialogs.informed.empty());
+  QVERIFY(rig.runUntilStatusCycle());
   QCOMPARE(wrote(rig.writes(), 0x472A, 0x5A3C), answer);  // the factory unlock first
   QCOMPARE(wrote(rig.writes(), reg, 0x5A3C), answer);
 }
 
 void ParamsPanelTest::togglePanelWritesItsBitAndShowsIt() {
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(6, dialogs);
   QVERIFY(rig.connectAndRead());
   rig.runUntil([] { return false; }, 3000);
@@ -435,7 +421,7 @@ void ParamsPanelTest::manualControlBringsItsBox() {
   QFETCH(int, model);
   QFETCH(QString, list);
   QFETCH(QString, tuneOutput);
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(model, dialogs);
   QVERIFY(rig.connectAndRead());
   auto* method = find<QComboBox>(rig, list.toLatin1().constData());
@@ -461,7 +447,7 @@ void ParamsPanelTest::manualControlBringsItsBox() {
 // In the monitor window the panel fills the window's own ParaPL area, which is then what is shown
 // and hidden as the panel.
 void ParamsPanelTest::placedPanelIsShownByTheWindowsArea() {
-  AnsweringDialogs dialogs;
+  ScriptedDialogs dialogs;
   PanelOnSim rig(1, dialogs);
   auto* area = new QWidget(&rig.window);
   area->setObjectName(QStringLiteral("ParaPL"));
@@ -474,7 +460,7 @@ void ParamsPanelTest::placedPanelIsShownByTheWindowsArea() {
   QVERIFY(rig.connectAndRead());
   QVERIFY(!area->isHidden());
   QVERIFY(rig.panel->isVisibleTo(area));
-  QCOMPARE(find<QLineEdit>(rig, "SV")->text().toStdString(), sv(rig));
+  QCOMPARE(find<QLineEdit>(rig, "SV")->text(), QString(kStartSv));
 }
 
 QTEST_MAIN(ParamsPanelTest)

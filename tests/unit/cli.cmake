@@ -1,1 +1,1 @@
-velkor_unit_test(monitor_cli velkor_cli_core velkor_sim)
+velkor_unit_test(monitor_cli velkor_cli_core velkor_sim velkor_test_support)

@@ -152,7 +152,19 @@ TEST_F(SettingsFile, FullDiscKeepsTheWordAndTheOldFile) {
   fs::create_symlink("/dev/full", m_folder / "SETDT.$$$.tmp");
   EXPECT_EQ(saveCommSettings(s, 0x2C7, m_folder), SaveOutcome::Failed);
   EXPECT_EQ(s.word, 0x2C7);
+  EXPECT_TRUE(s.unsaved);
   EXPECT_EQ(readFile(), "548");
+
+  // The word in memory is not the file's: OK with the same word tries again, and once the disc
+  // takes it the word is an ordinary saved one.
+  fs::create_symlink("/dev/full", m_folder / "SETDT.$$$.tmp");
+  EXPECT_EQ(saveCommSettings(s, 0x2C7, m_folder), SaveOutcome::Failed);
+  EXPECT_EQ(readFile(), "548");
+  fs::remove(m_folder / "SETDT.$$$.tmp");
+  EXPECT_EQ(saveCommSettings(s, 0x2C7, m_folder), SaveOutcome::Written);
+  EXPECT_EQ(readFile(), "711");
+  EXPECT_FALSE(s.unsaved);
+  EXPECT_TRUE(s.readFromFile);
 }
 
 TEST(SettingsFileErrors, MissingFolderFails) {

@@ -131,12 +131,20 @@ TEST_P(CheckReplyBothFramings, Failures) {
       {"read exception", read, framed(f, {1, 0x83, 2}), ReplyOutcome::Error, ErrorClass::Function},
       {"identify exception", read, framed(f, {1, 0xE7, 1}), ReplyOutcome::Error,
        ErrorClass::Function},
-      // A write exception never equals the echo.
+      // A refused write is an exception reply like a refused read, not a garbled echo.
       {"write exception", write, framed(f, {1, 0x86, 3}), ReplyOutcome::Error,
-       ErrorClass::WriteCompare},
+       ErrorClass::Function},
       {"unknown function", read, framed(f, {1, 0x10, 0, 0}), ReplyOutcome::Error,
        ErrorClass::Function},
       {"byte count beyond the frame", read, framed(f, {1, 3, 40, 0, 1}), ReplyOutcome::Error,
+       ErrorClass::Format},
+      // Two words were asked for: any other count is a format error, the empty reply too.
+      {"no words", read, framed(f, {1, 3, 0}), ReplyOutcome::Error, ErrorClass::Format},
+      {"one word of two", read, framed(f, {1, 3, 2, 0, 1}), ReplyOutcome::Error,
+       ErrorClass::Format},
+      {"three words of two", read, framed(f, {1, 3, 6, 0, 1, 0, 2, 0, 3}), ReplyOutcome::Error,
+       ErrorClass::Format},
+      {"odd byte count", read, framed(f, {1, 3, 3, 0, 1, 0}), ReplyOutcome::Error,
        ErrorClass::Format},
       {"short echo", write, framed(f, {1, 6, 0x47}), ReplyOutcome::Error, ErrorClass::WriteCompare},
   };

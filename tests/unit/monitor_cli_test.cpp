@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "cli/monitor_command.h"
-#include "comm/simulated_serial_port.h"
-#include "comm/virtual_clock.h"
 #include "sim/sim_line.h"
+#include "support/simulated_serial_port.h"
+#include "support/virtual_clock.h"
 
 namespace velkor::cli {
 namespace {

@@ -11,7 +11,10 @@
 
 #include "comm/crc16.h"
 #include "comm/frame.h"
+#include "monitor/menu_jobs.h"
 #include "monitor/monitor_engine.h"
+#include "monitor/transfer_jobs.h"
+#include "monitor/write_jobs.h"
 
 namespace velkor::monitor::testing {
 
@@ -36,13 +39,16 @@ class RecordingLine : public MonitorLine {
     ++closes;
   }
   bool isOpen() const override { return m_open; }
-  void send(const comm::Request& request, const SendOptions& options) override {
+  bool send(const comm::Request& request, const SendOptions& options) override {
+    if (refuse) return false;
     sent.push_back({request, options});
+    return true;
   }
 
   comm::Framing m_framing = comm::Framing::Rtu;
   bool m_open = false;
   bool failOpen = false;
+  bool refuse = false;
   int opens = 0;
   int closes = 0;
   std::vector<Sent> sent;
@@ -58,8 +64,8 @@ class RecordingObserver : public MonitorObserver {
   void slotDropped(int slot) override { dropped.push_back(slot); }
   void pollingStopped() override { ++stopped; }
   void closeWindow() override { ++closed; }
-  void uploadFinished(bool) override { ++uploadsDone; }
-  void menuRowRead(int index) override { menuRows.push_back(index); }
+  void restingChanged(bool resting) override { restings.push_back(resting); }
+  void execCountChanged(int slot) override { execCounted.push_back(slot); }
 
   struct Poll {
     int slot, kind;
@@ -71,8 +77,25 @@ class RecordingObserver : public MonitorObserver {
   std::function<void(int, int, std::span<const int>)> onPoll;
   int stopped = 0;
   int closed = 0;
-  int uploadsDone = 0;
-  std::vector<int> menuRows;
+  std::vector<bool> restings;
+  std::vector<int> execCounted;
+};
+
+// What a job told whoever raised it.
+struct JobLog {
+  struct Ended {
+    JobEnd end;
+    std::string text;
+    bool operator==(const Ended&) const = default;
+  };
+  std::vector<int> progress;
+  std::vector<Ended> ends;
+  JobReport report() {
+    return {[this](int permille) { progress.push_back(permille); },
+            [this](JobEnd end, std::string_view text) {
+              ends.push_back({end, std::string(text)});
+            }};
+  }
 };
 
 inline Bytes withCrc(Bytes body) {
@@ -104,6 +127,24 @@ struct ScriptedDevice {
   int modelCode = 6;
   int securityLevel = 8;
   int programRunning = 0;
+
+  // The register words a read gets: the engine decodes them, so the few the loop schedules by
+  // say what a quiet controller says; everything else reads 0.
+  int wordAt(int reg) const {
+    switch (reg) {
+      case 0x4751:
+        return securityLevel << 3;  // model code 2's security word
+      case 0x4729:                  // change byte of model codes 1, 2, 6
+      case 0x471D:                  // and of model code 0: nothing changed at the keys
+        return 0x81;
+      case 0x472B:
+        return programRunning;
+      case 0x4717:
+        return programRunning ? 0x20 : 0;  // model codes 1 and 6: the status word's run bit
+      default:
+        return 0;
+    }
+  }
 };
 
 class Harness {
@@ -120,9 +161,8 @@ class Harness {
       return readReply(r.address, comm::kVendorRead, {2, d.modelCode, 0});
     }
     if (r.function == comm::kReadHolding) {
-      std::vector<int> words(r.operand, 0);
-      // Model code 2 reports its security level at 0x4751.
-      if (r.reg == 0x4751 && !words.empty()) words[0] = d.securityLevel << 3;
+      std::vector<int> words;
+      for (int i = 0; i < r.operand; ++i) words.push_back(d.wordAt(r.reg + i));
       return readReply(r.address, comm::kReadHolding, words);
     }
     return echoOf(r);

@@ -124,9 +124,9 @@ TEST(ReplyErrors, WriteCompareFailureClearsTheJobAndRereads) {
   h.connect({0});
   h.run(40);
   h.state.RefreshParameters = false;
-  h.state.WriteRegister = 0x4701;
-  h.state.WriteValue = 300;
-  h.state.WritePending = true;
+  testing::JobLog log;
+  ASSERT_TRUE(h.engine.raise(
+      std::make_unique<WriteJob>(0, 0x4701, 300, WriteJob::Options{}, log.report())));
   h.run(1);
   ASSERT_EQ(h.last().function, comm::kWriteSingle);
   h.responder = [](const comm::Request& r) -> std::optional<Bytes> {
@@ -135,7 +135,10 @@ TEST(ReplyErrors, WriteCompareFailureClearsTheJobAndRereads) {
     return testing::withCrc(Bytes(echo.begin(), echo.begin() + 6));
   };
   h.run(1);
-  EXPECT_FALSE(h.state.WritePending);
+  EXPECT_FALSE(h.engine.hasJobs());
+  EXPECT_EQ(
+      log.ends,
+      (std::vector<testing::JobLog::Ended>{{JobEnd::Failed, "Writing data compare fail !!!"}}));
   EXPECT_TRUE(h.state.RefreshParameters);
   EXPECT_EQ(h.observer.messages.back(), "Writing data compare fail !!!");
   EXPECT_NE(h.last().function, comm::kWriteSingle);  // not repeated
@@ -149,11 +152,13 @@ TEST(ReplyErrors, WrongAddressRestsTheLoop) {
   const size_t sent = h.line.sent.size();
   h.engine.onReplyComplete(testing::readReply(9, 3, {1, 2, 3, 4}));
   EXPECT_EQ(h.observer.messages.back(), "Address not correct");
+  EXPECT_EQ(h.observer.restings, (std::vector<bool>{true}));
   EXPECT_EQ(h.line.sent.size(), sent);
   EXPECT_FALSE(h.state.AwaitingReply);
   EXPECT_EQ(h.state.ConnectedCount, 1);
   h.engine.restart();
   EXPECT_EQ(h.line.sent.size(), sent + 1);
+  EXPECT_EQ(h.observer.restings, (std::vector<bool>{true, false}));
 
   // Changing an address also wakes a resting loop.
   h.engine.onReplyComplete(testing::readReply(9, 3, {1, 2, 3, 4}));
@@ -162,6 +167,112 @@ TEST(ReplyErrors, WrongAddressRestsTheLoop) {
   h.engine.changeAddress(0, h.addresses);
   EXPECT_FALSE(h.state.Resting);
   EXPECT_EQ(h.last().address, 9);
+}
+
+TEST(ReplyErrors, RefusedWriteCountsAsAnExceptionAndIsGivenUp) {
+  Harness h;
+  h.devices[1] = {.modelCode = 6};
+  h.connect({0});
+  h.run(40);
+  h.responder = [](const comm::Request& r) -> std::optional<Bytes> {
+    if (r.function == comm::kWriteSingle) {
+      return testing::exceptionReply(r.address, comm::kWriteException, 3);
+    }
+    return std::nullopt;
+  };
+  testing::JobLog log;
+  h.engine.raise(std::make_unique<WriteJob>(0, 0x4701, 300, WriteJob::Options{}, log.report()));
+  h.run(1);  // the poll in flight
+  ASSERT_EQ(h.last().function, comm::kWriteSingle);
+  h.run(3);
+  EXPECT_EQ(h.last().function, comm::kWriteSingle);  // refused three times: asked again
+  EXPECT_EQ(h.state.WriteErrorCount, 3);
+  EXPECT_TRUE(log.ends.empty());
+  h.run(1);
+  EXPECT_FALSE(h.engine.hasJobs());
+  EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{
+                          {JobEnd::Failed, "Write error : illegal data     !!!"}}));
+  EXPECT_EQ(h.last().function, comm::kReadHolding);  // polling goes on
+  EXPECT_EQ(h.state.Slots[0].ErrorCount, 4);
+  EXPECT_EQ(h.observer.messages, std::vector<std::string>(4, "Write error : illegal data     !!!"));
+}
+
+TEST(ReplyErrors, RefusedMenuSelectEndsTheMenuJobAndPollingResumes) {
+  Harness h;
+  h.devices[1] = {.modelCode = 6};
+  h.connect({0});
+  h.run(40);
+  h.responder = [](const comm::Request& r) -> std::optional<Bytes> {
+    if (r.function == comm::kWriteSingle && r.reg == 0x112A) {
+      return testing::exceptionReply(r.address, comm::kWriteException, 2);
+    }
+    return std::nullopt;
+  };
+  testing::JobLog log;
+  std::vector<int> rows;
+  h.engine.raise(std::make_unique<MenuReadAllJob>(
+      0, [&](int index) { rows.push_back(index); }, log.report()));
+  h.run(1);
+  int selects = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (h.last().reg == 0x112A) ++selects;
+    h.run(1);
+  }
+  EXPECT_EQ(selects, 4);
+  EXPECT_FALSE(h.engine.hasJobs());
+  EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{
+                          {JobEnd::Failed, "Write error : illegal address  !!!"}}));
+  EXPECT_EQ(h.last().function, comm::kReadHolding);
+  EXPECT_NE(h.last().reg, 0x112B);
+  EXPECT_TRUE(rows.empty());
+}
+
+TEST(Requests, ExecCountCountsOnlyRequestsOnTheLine) {
+  // A controller of an unknown family meets gaps in the request table at most poll kinds.
+  Harness h;
+  h.responder = [](const comm::Request& r) -> std::optional<Bytes> {
+    if (r.function == comm::kVendorRead) return testing::readReply(r.address, 103, {1, 6, 0});
+    return std::nullopt;
+  };
+  h.devices[1] = {.modelCode = 6};
+  h.connect({0});
+  h.run(60);
+  ASSERT_EQ(h.state.Slots[0].FamilyTag, kUnknownFamily);
+  EXPECT_EQ(h.state.Slots[0].ExecCount, static_cast<int>(h.line.sent.size()));
+  EXPECT_EQ(h.observer.execCounted.size(), h.line.sent.size());
+}
+
+TEST(Requests, ALineThatRefusesRequestsDropsTheSlotInsteadOfHanging) {
+  Harness h;
+  h.devices[1] = {.modelCode = 6};
+  h.connect({0});
+  h.run(3);
+  const int counted = h.state.Slots[0].ExecCount;
+  h.line.refuse = true;
+  h.run(1);  // the reply to the request in flight; the next one is refused
+  EXPECT_FALSE(h.state.Slots[0].Connected);
+  EXPECT_FALSE(h.state.AwaitingReply);
+  EXPECT_EQ(h.observer.dropped, (std::vector<int>{0}));
+  EXPECT_EQ(h.observer.stopped, 1);
+  EXPECT_EQ(h.state.Slots[0].ExecCount, counted);
+  EXPECT_EQ(h.observer.messages.back(), "Request not sent: the serial port is closed");
+}
+
+TEST(Requests, AReplyIsDecodedAsTheKindItWasAskedFor) {
+  Harness h;
+  h.devices[1] = {.modelCode = 6};
+  h.connect({0});
+  h.run(4);  // identification, follow-up, kinds 2 and 3; kind 4 in flight
+  ASSERT_EQ(h.state.Slots[0].FamilyTag, 71);
+  ASSERT_EQ(h.last().reg, 0x4728);
+  // Cancel and connect again while the request is on the line: the loop starts over at
+  // identification, but the reply on its way still answers the status request.
+  h.engine.toggleSlot(0, h.addresses);
+  h.engine.toggleSlot(0, h.addresses);
+  ASSERT_EQ(h.state.PollKind, 0);
+  h.engine.onReplyComplete(testing::readReply(1, 3, std::vector<int>(h.last().operand, 0)));
+  EXPECT_EQ(h.state.Slots[0].FamilyTag, 71);
+  EXPECT_EQ(h.observer.polls.back(), (testing::RecordingObserver::Poll{0, 4}));
 }
 
 TEST(ReplyErrors, ErrorsOfKindTenAreChargedToThePolledSlot) {
@@ -201,9 +312,8 @@ TEST(Upload, Model6RegisterSequenceByFirmware) {
     h.connect({0});
     h.run(3);
     h.state.Slots[0].FirmwareVersion = firmware;
-    h.state.UploadCount = 0;
-    h.state.WriteRegister = 0x1001;
-    h.state.UploadRequested = true;
+    testing::JobLog log;
+    h.engine.raise(std::make_unique<UploadJob>(0, log.report()));
     h.responder = [](const comm::Request& r) -> std::optional<Bytes> {
       if (r.operand == 1 && (r.reg < 0x4700)) return testing::readReply(r.address, 3, {r.reg});
       return std::nullopt;
@@ -220,7 +330,8 @@ TEST(Upload, Model6RegisterSequenceByFirmware) {
     EXPECT_EQ(registers[59], 0x103C);
     EXPECT_EQ(registers[60], 0x1100);
     EXPECT_EQ(registers.back(), 0x10C4 + total - 1);
-    EXPECT_EQ(h.observer.uploadsDone, 1);
+    EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{{JobEnd::Finished, ""}}));
+    EXPECT_EQ(log.progress.back(), 1000);
     // Little-endian words, then the trailer: tag, firmware high, low, 8-bit sum.
     EXPECT_EQ(h.state.ParameterBuffer[0], 0x01);
     EXPECT_EQ(h.state.ParameterBuffer[1], 0x10);
@@ -238,9 +349,8 @@ TEST(Upload, SelectingAnotherSlotCancelsAndKeepsThePartialBuffer) {
   h.devices[2] = {.modelCode = 1};
   h.connect({0, 1});
   h.run(10);
-  h.state.UploadCount = 0;
-  h.state.WriteRegister = 0x474C;
-  h.state.UploadRequested = true;
+  testing::JobLog log;
+  h.engine.raise(std::make_unique<UploadJob>(0, log.report()));
   int served = 0;
   h.responder = [&](const comm::Request& r) -> std::optional<Bytes> {
     if (r.reg == 0x474C) {
@@ -255,10 +365,10 @@ TEST(Upload, SelectingAnotherSlotCancelsAndKeepsThePartialBuffer) {
   h.engine.selectSlot(1);
   h.run(20);
   EXPECT_EQ(served, 11);
-  EXPECT_FALSE(h.state.UploadRunning);
+  EXPECT_FALSE(h.engine.hasJobs());
   EXPECT_EQ(h.state.ParameterBuffer[9], 0xA5);
   EXPECT_EQ(h.state.ParameterBuffer[10], 0);
-  EXPECT_EQ(h.observer.uploadsDone, 0);
+  EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{{JobEnd::Stopped, ""}}));
 }
 
 TEST(MenuJobs, ReadAllVisitsTheItemCodesInOrder) {
@@ -266,9 +376,10 @@ TEST(MenuJobs, ReadAllVisitsTheItemCodesInOrder) {
   h.devices[1] = {.modelCode = 6};
   h.connect({0});
   h.run(3);
-  h.state.MenuReadIndex = 0;
-  h.state.WriteValue = 101;
-  h.state.MenuReadAll = true;
+  testing::JobLog log;
+  std::vector<int> rows;
+  h.engine.raise(std::make_unique<MenuReadAllJob>(
+      0, [&](int index) { rows.push_back(index); }, log.report()));
   std::vector<int> selected;
   h.responder = [&](const comm::Request& r) -> std::optional<Bytes> {
     if (r.function == comm::kWriteSingle && r.reg == 0x112A) selected.push_back(r.operand & 0xFFF);
@@ -280,17 +391,16 @@ TEST(MenuJobs, ReadAllVisitsTheItemCodesInOrder) {
   h.run(400);
   ASSERT_EQ(selected.size(), 93u);
   std::vector<int> expected;
-  for (int i = 0; i < 93; ++i) expected.push_back(menuItemCode(i));
+  for (int code = 101; code <= 126; ++code) expected.push_back(code);
+  for (int code = 201; code <= 235; ++code) expected.push_back(code);
+  for (int code = 301; code <= 332; ++code) expected.push_back(code);
   EXPECT_EQ(selected, expected);
-  EXPECT_EQ(expected[25], 126);
-  EXPECT_EQ(expected[26], 201);
-  EXPECT_EQ(expected[60], 235);
-  EXPECT_EQ(expected[61], 301);
-  EXPECT_EQ(expected[92], 332);
-  EXPECT_FALSE(h.state.MenuReadAll);
+  EXPECT_FALSE(h.engine.hasJobs());
+  EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{{JobEnd::Finished, ""}}));
+  EXPECT_EQ(log.progress.back(), 103);  // the menu bar at 93 x 10 / 9
   EXPECT_EQ(h.state.MenuLevels[92], 2);
   EXPECT_EQ(h.state.MenuHides[0], 1);
-  EXPECT_EQ(h.observer.menuRows.size(), 93u);
+  EXPECT_EQ(rows.size(), 93u);
 }
 
 TEST(MenuJobs, AFailedStepIsSentAgain) {
@@ -298,8 +408,9 @@ TEST(MenuJobs, AFailedStepIsSentAgain) {
   h.devices[1] = {.modelCode = 6};
   h.connect({0});
   h.run(3);
-  h.state.WriteValue = 105;
-  h.state.MenuReadOne = true;
+  std::vector<std::pair<int, int>> items;
+  h.engine.raise(std::make_unique<MenuReadOneJob>(
+      0, 105, [&](int level, int hide) { items.emplace_back(level, hide); }));
   bool silent = true;
   h.responder = [&](const comm::Request& r) -> std::optional<Bytes> {
     if (r.reg == 0x112B && silent) {
@@ -312,7 +423,8 @@ TEST(MenuJobs, AFailedStepIsSentAgain) {
     return std::nullopt;
   };
   h.run(6);
-  EXPECT_FALSE(h.state.MenuReadOne);
+  EXPECT_FALSE(h.engine.hasJobs());
+  EXPECT_EQ(items, (std::vector<std::pair<int, int>>{{3, 0}}));
   int levelReads = 0;
   for (const auto& s : h.line.sent) levelReads += s.request.reg == 0x112B;
   EXPECT_EQ(levelReads, 2);

@@ -50,10 +50,9 @@ TEST(Scheduler, StatusCycleWithSlotsZeroAndTwo) {
 TEST(Scheduler, KindEightOnlyForRunningPrograms) {
   Harness h;
   h.devices[1] = {.modelCode = 6};
-  h.devices[2] = {.modelCode = 6};
+  h.devices[2] = {.modelCode = 6, .programRunning = 1};
   h.connect({0, 1});
   h.run(4);
-  h.state.Slots[1].ProgramRunning = 1;
   h.state.RefreshParameters = false;
   h.observer.polls.clear();
   h.run(20);
@@ -144,15 +143,13 @@ TEST(Scheduler, WriteGoesFirstAndTheCycleResumes) {
   ASSERT_GE(h.state.PollKind, 15);
   const int kindBefore = h.state.PollKind;
   h.run(1);
-  h.state.WriteRegister = 0x4701;
-  h.state.WriteValue = -5;
-  h.state.WritePending = true;
+  h.engine.raise(std::make_unique<WriteJob>(0, 0x4701, -5, WriteJob::Options{}));
   h.run(1);  // the poll in flight ends, then the write goes out
   EXPECT_EQ(h.last().function, comm::kWriteSingle);
   EXPECT_EQ(h.last().operand, 0xFFFB);
   EXPECT_TRUE(h.line.sent.back().options.writeOrUnlock);
   h.run(1);
-  EXPECT_FALSE(h.state.WritePending);
+  EXPECT_FALSE(h.engine.hasJobs());
   EXPECT_TRUE(h.state.RefreshParameters);
   EXPECT_EQ(h.last().function, comm::kReadHolding);
   EXPECT_EQ(h.state.PollKind, kindBefore + 2);

@@ -7,6 +7,7 @@
 
 #include "comm/messages.h"
 #include "monitor/monitor_screen.h"
+#include "monitor/poll_decoder.h"
 #include "monitor_harness.h"
 
 namespace velkor::monitor {
@@ -28,7 +29,14 @@ struct Screen {
   void identified(int slot, int model, std::vector<int> status = {0, 1}) {
     state.Slots[slot].FamilyTag = 65 + model;
     screen.slotIdentified(slot);
-    screen.pollReply(slot, 1, status);
+    reply(slot, 1, status);
+  }
+  // A poll reply as the engine hands it on: decoded into the slot record, then shown. Words
+  // not given are 0, up to the count the request asks for.
+  void reply(int slot, int kind, std::vector<int> words) {
+    words.resize(std::max<std::size_t>(words.size(), expectedWords(state, slot, kind)), 0);
+    decodePollReply(state, slot, kind, words);
+    screen.pollReply(slot, kind, words);
   }
 
   std::array<int, kSlotCount> addresses{11, 12, 13, 14};
@@ -95,7 +103,7 @@ TEST(Readings, PvStatusWordsOfModelCode1) {
     Screen s;
     s.connect({0});
     s.identified(0, 1, {0, 1});
-    s.screen.pollReply(0, 3, std::vector<int>{c.pv, 250, 0, 0});
+    s.reply(0, 3, std::vector<int>{c.pv, 250, 0, 0});
     EXPECT_EQ(s["PV0"].text, c.text);
     EXPECT_EQ(s["PVDisp"].text, c.text);
     EXPECT_EQ(s["PVDisp"].align, c.status ? Align::Centre : Align::Right);
@@ -104,12 +112,55 @@ TEST(Readings, PvStatusWordsOfModelCode1) {
   }
 }
 
+TEST(Readings, DecimalsFollowTheBlockReadOfTheSelectedController) {
+  // A model code 1 controller in "EU" with one decimal; the block read reports two.
+  Screen s;
+  s.connect({0});
+  s.identified(0, 1, {0, 1});
+  s.reply(0, 3, {1234, 500, 0, 0});
+  EXPECT_EQ(s["PV0"].text, "123.4");
+  EXPECT_EQ(s["SV0"].text, "50.0");
+  s.reply(0, 15, {0, 0, 0, 0, 2, 2, 1, 0});  // unit EU, decimal point 2
+  EXPECT_EQ(s.state.Slots[0].DecimalCode, 2);
+  EXPECT_EQ(s["PV0"].text, "12.34");
+  EXPECT_EQ(s["SV0"].text, "5.00");
+  EXPECT_EQ(s["PVDisp"].text, "12.34");
+  EXPECT_EQ(s["SVDisp"].text, "5.00");
+  // No decimals with unit C: tenths shown as whole units.
+  s.reply(0, 15, {0, 0, 0, 0, 0, 0, 1, 0});
+  EXPECT_EQ(s["PV0"].text, "123");
+}
+
+TEST(Outputs, ModelCode0LevelKeepsItsSignForBarAndRecord) {
+  Screen s;
+  s.connect({0});
+  s.identified(0, 0, {0, 1});
+  s.reply(0, 4, {0, 0, 1, 0x170, 0, 1, 0xFFFB, 0});  // output word -5 %
+  EXPECT_EQ(s.state.Slots[0].Out1Level, -50);
+  s.reply(0, 3, {250, 300});
+  EXPECT_EQ(s["OUT10"].value, -50);
+  s.reply(0, 6, {0, 1, 42});
+  EXPECT_EQ(s.state.Slots[0].Out1Level, 420);
+}
+
+TEST(Readings, AShortReplyChangesNothing) {
+  Screen s;
+  s.connect({0});
+  s.identified(0, 1, {0, 1});
+  s.reply(0, 3, {1234, 500, 0, 0});
+  const std::vector<int> oneWord{999};
+  EXPECT_FALSE(decodePollReply(s.state, 0, 3, oneWord));
+  s.screen.pollReply(0, 3, oneWord);
+  EXPECT_EQ(s.state.Slots[0].PvRaw, 1234);
+  EXPECT_EQ(s["PV0"].text, "123.4");
+}
+
 TEST(Leds, ModelCode0AlarmsAfterRearrangement) {
   Screen s;
   s.connect({0});
   s.identified(0, 0, {0, 1});
   // Kind 4 of model code 0: LED byte in word 4.
-  s.screen.pollReply(0, 4, std::vector<int>{0, 0, 1, 0x170, 0x30, 0, 0, 0});
+  s.reply(0, 4, std::vector<int>{0, 0, 1, 0x170, 0x30, 0, 0, 0});
   EXPECT_EQ(s["ALM1LED0"].colour, Colour::Red);
   EXPECT_EQ(s["ALM2LED0"].colour, Colour::Red);
   EXPECT_EQ(s["ALM3LED0"].colour, Colour::Silver);
@@ -124,15 +175,15 @@ TEST(Leds, RepaintOnlyWhenTheByteChangesUnlessForced) {
   s.identified(0, 1);
   s.identified(1, 1);
   const std::vector<int> kind6{0, 0, 0, 0, 0, 0x04, 0};
-  s.screen.pollReply(1, 6, kind6);
+  s.reply(1, 6, kind6);
   EXPECT_EQ(s["DegLb1"].text, "C");
   s.screen.controls().take();
-  s.screen.pollReply(1, 6, kind6);
+  s.reply(1, 6, kind6);
   const std::vector<std::string> changed = s.screen.controls().take();
   EXPECT_EQ(std::count(changed.begin(), changed.end(), "DegLb1"), 0);
   // Selecting slot 1 forces a repaint of its lamps, and the front panel follows it.
   s.engine.selectSlot(1);
-  s.screen.pollReply(1, 6, kind6);
+  s.reply(1, 6, kind6);
   EXPECT_EQ(s["DegC"].colour, Colour::Yellow);
 }
 
@@ -140,8 +191,8 @@ TEST(Outputs, ModelCode1SingleOutput) {
   Screen s;
   s.connect({0});
   s.identified(0, 1);
-  s.screen.pollReply(0, 2, std::vector<int>{1, 0, 0, 1});  // Com. Write on, heat/cool mode 1
-  s.screen.pollReply(0, 3, std::vector<int>{300, 250, 400, 0});
+  s.reply(0, 2, std::vector<int>{1, 0, 0, 1});  // Com. Write on, heat/cool mode 1
+  s.reply(0, 3, std::vector<int>{300, 250, 400, 0});
   EXPECT_EQ(s["OUT10"].visible, true);
   EXPECT_EQ(s["OUT10"].colour, Colour::SkyBlue);
   EXPECT_EQ(s["O1Lb0"].textColour, Colour::Blue);
@@ -156,17 +207,17 @@ TEST(Program, RunningProgramKeepsTheSvField) {
   Screen s;
   s.connect({0});
   s.identified(0, 6);
-  s.screen.pollReply(0, 4, std::vector<int>{0, 0, 0x250, 1, 0, 0, 0, 0});  // program running
+  s.reply(0, 4, std::vector<int>{0, 0, 0x250, 1, 0, 0, 0, 0});  // program running
   EXPECT_EQ(s.state.Slots[0].ProgramRunning, 1);
-  s.screen.pollReply(0, 8, std::vector<int>{0, 0, 0, 5, 3, 0});
+  s.reply(0, 8, std::vector<int>{0, 0, 0, 5, 3, 0});
   EXPECT_EQ(s["SV0"].text, "03-05");
   EXPECT_EQ(s["SVDisp"].text, "03-05");
   EXPECT_EQ(s["ProgDisp"].visible, true);
-  s.screen.pollReply(0, 3, std::vector<int>{300, 250, 0, 0});
+  s.reply(0, 3, std::vector<int>{300, 250, 0, 0});
   EXPECT_EQ(s["SV0"].text, "03-05");
   // Program over: the SV comes back.
-  s.screen.pollReply(0, 4, std::vector<int>{0, 0, 0x250, 0, 0, 0, 0, 0});
-  s.screen.pollReply(0, 3, std::vector<int>{300, 250, 0, 0});
+  s.reply(0, 4, std::vector<int>{0, 0, 0x250, 0, 0, 0, 0, 0});
+  s.reply(0, 3, std::vector<int>{300, 250, 0, 0});
   EXPECT_EQ(s["SV0"].text, "25.0");
   EXPECT_EQ(s["ProgDisp"].visible, false);
   EXPECT_EQ(s["SV"].visible, true);
@@ -177,10 +228,10 @@ TEST(HiddenCommands, FactoryWordAndTrace) {
   s.connect({0});
   s.identified(0, 1);
   // Com. Write off: refused silently.
-  s.screen.pollReply(0, 2, std::vector<int>{0, 0, 0, 3});
+  s.reply(0, 2, std::vector<int>{0, 0, 0, 3});
   s.screen.passwordEntered("QPW");
   EXPECT_FALSE(s.state.FactoryMode);
-  s.screen.pollReply(0, 2, std::vector<int>{1, 0, 0, 3});
+  s.reply(0, 2, std::vector<int>{1, 0, 0, 3});
   s.screen.passwordEntered("QPW");
   EXPECT_TRUE(s.state.FactoryMode);
   EXPECT_TRUE(s.state.RefreshParameters);

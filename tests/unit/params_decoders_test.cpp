@@ -232,12 +232,19 @@ TEST(LiveState, ModelTwoOutputUsesOnlyWhenUnlocked) {
 TEST(Replies, ShortOrForeignRepliesChangeNothing) {
   EditorFixture f(1);
   const std::vector<int> threeWords{5, 6, 7};
+  auto reply = [&](int slot, int kind, const std::vector<int>& words) {
+    return monitor::decodePollReply(f.monitor, slot, kind, words);
+  };
+  EXPECT_FALSE(reply(0, 17, threeWords));
   f.editor.pollReply(0, 17, threeWords);
   EXPECT_EQ(f.block().InputType, 0);
+  EXPECT_FALSE(reply(0, 19, {}));
   f.editor.pollReply(0, 19, {});
   EXPECT_EQ(f.at("SV").text, "0");
-  f.editor.pollReply(7, 19, threeWords);  // no such slot
-  f.editor.pollReply(0, 27, threeWords);  // a kind model code 1 is never sent
+  EXPECT_FALSE(reply(7, 19, threeWords));  // no such slot
+  f.editor.pollReply(7, 19, threeWords);
+  EXPECT_FALSE(reply(0, 27, threeWords));  // a kind model code 1 is never sent
+  f.editor.pollReply(0, 27, threeWords);
   EXPECT_TRUE(f.editor.panel().unknownNames().empty());
 }
 

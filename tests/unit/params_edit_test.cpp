@@ -22,8 +22,8 @@ class EditorOn : public EditorFixture {
  public:
   explicit EditorOn(const Controller& c) : EditorFixture(c.model, c.securityLevel) {
     slot().ComWriteEnabled = c.comWrite;
-    editor.state().Block.Unit = c.unit;
-    editor.state().Block.DecimalPoint = c.decimalPoint;
+    monitor.Block.Unit = c.unit;
+    monitor.Block.DecimalPoint = c.decimalPoint;
     monitor.RefreshParameters = false;
   }
 };
@@ -90,10 +90,10 @@ TEST(CommitEdit, TypedTextBecomesTheRegisterValue) {
     const WriteResult r = f.editor.commitEdit(c.box, c.text);
     EXPECT_EQ(r.outcome, WriteOutcome::Written) << c.what;
     EXPECT_TRUE(r.errorMessage.empty()) << c.what;
-    EXPECT_TRUE(f.monitor.WritePending) << c.what;
-    EXPECT_EQ(f.monitor.WriteRegister, c.reg) << c.what;
-    EXPECT_EQ(f.monitor.WriteValue & 0xFFFF, c.value) << c.what;
-    EXPECT_EQ(f.monitor.UnlockPending, c.unlock) << c.what;
+    EXPECT_TRUE(f.writeRaised()) << c.what;
+    EXPECT_EQ(f.writeRegister(), c.reg) << c.what;
+    EXPECT_EQ(f.writeValue() & 0xFFFF, c.value) << c.what;
+    EXPECT_EQ(f.unlockFirst(), c.unlock) << c.what;
     EXPECT_EQ(f.at(c.box).text, c.text) << c.what;
   }
 }
@@ -113,7 +113,8 @@ TEST(CommitEdit, RefusalsAndBadText) {
       {"group SV is never written", {1}, "GroupSV", "1", WriteOutcome::Refused, false},
       {"Com. Write off", {1, 0}, "SV", "12", WriteOutcome::Refused, false},
       {"Com. Write not read yet", {1, 255}, "Pb", "12", WriteOutcome::Refused, false},
-      {"refused calibration still unlocks", {1, 0}, "RTDGain", "2", WriteOutcome::Refused, true},
+      // Nothing goes on the line for a refused change, the factory unlock included.
+      {"refused calibration", {1, 0}, "RTDGain", "2", WriteOutcome::Refused, false},
       {"locked model 2 below PV,SV", {2, 255, 1, 1, 1}, "SV", "12", WriteOutcome::Refused, false},
       {"locked model 2, not the SV", {2, 1, 1, 1, 2}, "Pb", "12", WriteOutcome::Refused, false},
   };
@@ -122,8 +123,8 @@ TEST(CommitEdit, RefusalsAndBadText) {
     const WriteResult r = f.editor.commitEdit(c.box, c.text);
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_EQ(r.errorMessage, comm::msg::WrongModelFunction) << c.what;
-    EXPECT_FALSE(f.monitor.WritePending) << c.what;
-    EXPECT_EQ(f.monitor.UnlockPending, c.unlock) << c.what;
+    EXPECT_FALSE(f.writeRaised()) << c.what;
+    EXPECT_EQ(f.unlockFirst(), c.unlock) << c.what;
   }
 
   const char* notNumbers[] = {"abc",     "1,5",     "7 ",          "+5", "1.x", "9999",
@@ -133,7 +134,7 @@ TEST(CommitEdit, RefusalsAndBadText) {
     const WriteResult r = f.editor.commitEdit("SV", text);
     EXPECT_EQ(r.outcome, WriteOutcome::NotANumber) << text;
     EXPECT_EQ(r.errorMessage, kNotANumberMessage) << text;
-    EXPECT_FALSE(f.monitor.WritePending) << text;
+    EXPECT_FALSE(f.writeRaised()) << text;
     EXPECT_TRUE(f.monitor.RefreshParameters) << text;  // the controller's value comes back
   }
 }
@@ -142,8 +143,8 @@ TEST(CommitEdit, LockedModelTwoAcceptsTheSetValueAtPvSv) {
   EditorOn f(Controller{2, kNotYetRead, 1, 1, 2});
   const WriteResult r = f.editor.commitEdit("SV", "25");
   EXPECT_EQ(r.outcome, WriteOutcome::Written);
-  EXPECT_EQ(f.monitor.WriteRegister, 0x4701);
-  EXPECT_EQ(f.monitor.WriteValue, 250);
+  EXPECT_EQ(f.writeRegister(), 0x4701);
+  EXPECT_EQ(f.writeValue(), 250);
 }
 
 TEST(CommitEdit, RefusedChangeLeavesAWaitingWriteAlone) {
@@ -152,9 +153,9 @@ TEST(CommitEdit, RefusedChangeLeavesAWaitingWriteAlone) {
   f.editor.commitEdit("Hyst2", "3");
   f.editor.commitEdit("SV", "oops");
   f.editor.commitListChoice("InputB", 2);
-  EXPECT_TRUE(f.monitor.WritePending);
-  EXPECT_EQ(f.monitor.WriteRegister, 0x4701);
-  EXPECT_EQ(f.monitor.WriteValue, 120);
+  EXPECT_TRUE(f.writeRaised());
+  EXPECT_EQ(f.writeRegister(), 0x4701);
+  EXPECT_EQ(f.writeValue(), 120);
 }
 
 TEST(CommitList, ChoiceBecomesTheItemIndex) {
@@ -225,12 +226,12 @@ TEST(CommitList, ChoiceBecomesTheItemIndex) {
     const WriteResult r = f.editor.commitListChoice(c.list, c.item);
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_TRUE(r.errorMessage.empty()) << c.what;  // list refusals are silent
-    EXPECT_EQ(f.monitor.WritePending, c.reg != kNone) << c.what;
+    EXPECT_EQ(f.writeRaised(), c.reg != kNone) << c.what;
     if (c.reg != kNone) {
-      EXPECT_EQ(f.monitor.WriteRegister, c.reg) << c.what;
-      EXPECT_EQ(f.monitor.WriteValue, c.value) << c.what;
+      EXPECT_EQ(f.writeRegister(), c.reg) << c.what;
+      EXPECT_EQ(f.writeValue(), c.value) << c.what;
     }
-    EXPECT_EQ(f.monitor.UnlockPending, c.unlock) << c.what;
+    EXPECT_EQ(f.unlockFirst(), c.unlock) << c.what;
     EXPECT_EQ(f.at(c.list).itemIndex, c.item) << c.what;  // the choice stays on screen
   }
 }
@@ -241,7 +242,7 @@ TEST(CommitList, NoValidChoiceWritesNothing) {
   for (const auto& [list, item] : noChoice) {
     EditorOn f(Controller{1});
     EXPECT_EQ(f.editor.commitListChoice(list, item).outcome, WriteOutcome::Refused) << list;
-    EXPECT_FALSE(f.monitor.WritePending) << list;
+    EXPECT_FALSE(f.writeRaised()) << list;
   }
 }
 
@@ -249,7 +250,7 @@ TEST(CommitList, ModelTwoDecimalPointIsADisplayChoice) {
   EditorOn f(Controller{2});
   const WriteResult r = f.editor.commitListChoice("Pointer", 3);
   EXPECT_EQ(r.outcome, WriteOutcome::DisplayOnly);
-  EXPECT_FALSE(f.monitor.WritePending);
+  EXPECT_FALSE(f.writeRaised());
   EXPECT_EQ(f.slot().DecimalCode, 3);
   EXPECT_TRUE(f.monitor.RefreshParameters);
   f.readBlock({{15, {{4, 2}}}, {19, {{0, 1234}}}});
@@ -260,8 +261,8 @@ TEST(CommitList, OnlyTheLastOfTwoQuickChangesIsWritten) {
   EditorOn f(Controller{1});
   f.editor.commitListChoice("RunStop", 1);
   f.editor.commitListChoice("ALM2Mode", 5);
-  EXPECT_EQ(f.monitor.WriteRegister, 0x4721);
-  EXPECT_EQ(f.monitor.WriteValue, 5);
+  EXPECT_EQ(f.writeRegister(), 0x4721);
+  EXPECT_EQ(f.writeValue(), 5);
 }
 
 TEST(TogglePanel, WritesTheStoredFieldWithOneBitInverted) {
@@ -282,14 +283,14 @@ TEST(TogglePanel, WritesTheStoredFieldWithOneBitInverted) {
   };
   for (const auto& c : cases) {
     EditorOn f(Controller{6, c.comWrite});
-    ParameterBlock& b = f.editor.state().Block;
+    ParameterBlock& b = f.monitor.Block;
     b.AlarmOptions1 = 0x01;
     b.FunctionBits = 0x0101;
     b.OutputInvert = 0x01;
     EXPECT_EQ(f.editor.togglePanelBit(c.panel).outcome, WriteOutcome::Written) << c.panel;
-    EXPECT_EQ(f.monitor.WriteRegister, c.reg) << c.panel;
-    EXPECT_EQ(f.monitor.WriteValue, c.value) << c.panel;
-    EXPECT_TRUE(f.monitor.WritePending) << c.panel;
+    EXPECT_EQ(f.writeRegister(), c.reg) << c.panel;
+    EXPECT_EQ(f.writeValue(), c.value) << c.panel;
+    EXPECT_TRUE(f.writeRaised()) << c.panel;
     EXPECT_EQ(f.at(c.panel).colour, c.colour) << c.panel;
   }
 }
@@ -297,17 +298,17 @@ TEST(TogglePanel, WritesTheStoredFieldWithOneBitInverted) {
 TEST(TogglePanel, SecondClickBeforeTheReReadWritesTheSameValue) {
   EditorOn f(Controller{6});
   f.editor.togglePanelBit("ALMX1PeakPL");
-  const int first = f.monitor.WriteValue;
-  f.monitor.WritePending = false;  // the engine sent it
+  const int first = f.writeValue();
+  f.raised.jobs.clear();  // the engine took it
   f.editor.togglePanelBit("ALMX1PeakPL");
-  EXPECT_EQ(f.monitor.WriteValue, first);
-  EXPECT_TRUE(f.monitor.WritePending);
+  EXPECT_EQ(f.writeValue(), first);
+  EXPECT_TRUE(f.writeRaised());
 }
 
 TEST(TogglePanel, OnlyModelSixHasThem) {
   EditorOn f(Controller{1});
   EXPECT_EQ(f.editor.togglePanelBit("Exec8PL").outcome, WriteOutcome::Refused);
-  EXPECT_FALSE(f.monitor.WritePending);
+  EXPECT_FALSE(f.writeRaised());
 }
 
 TEST(RestoreOrClear, ConfirmedWritesTheUnlockCode) {
@@ -336,11 +337,11 @@ TEST(RestoreOrClear, ConfirmedWritesTheUnlockCode) {
     });
     EXPECT_EQ(asked, restoreOrClearQuestion(c.button));
     EXPECT_EQ(r.outcome, c.outcome) << c.button;
-    EXPECT_EQ(f.monitor.WritePending, c.reg != kNone) << c.button;
-    EXPECT_EQ(f.monitor.UnlockPending, c.reg != kNone) << c.button;
+    EXPECT_EQ(f.writeRaised(), c.reg != kNone) << c.button;
+    EXPECT_EQ(f.unlockFirst(), c.reg != kNone) << c.button;
     if (c.reg != kNone) {
-      EXPECT_EQ(f.monitor.WriteRegister, c.reg);
-      EXPECT_EQ(f.monitor.WriteValue, 0x5A3C);
+      EXPECT_EQ(f.writeRegister(), c.reg);
+      EXPECT_EQ(f.writeValue(), 0x5A3C);
     }
   }
   EXPECT_EQ(restoreOrClearQuestion("ClearBt1"), comm::msg::ConfirmRestoreDefault);

@@ -40,6 +40,7 @@ class EngineWithEditor {
   explicit EngineWithEditor(int model, int securityLevel = 8)
       : editor(state), observer(editor, state), engine(state, line, observer) {
     monitor::ResetMonitor(state);
+    editor.setJobSink(&engine);
     sim::DeviceConfig config;
     config.address = 1;
     config.model = model;
@@ -118,8 +119,8 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
       EXPECT_EQ(e.editor.panel().at(c.comWrite).itemIndex, 1) << c.model;
     }
     EXPECT_TRUE(e.editor.panel().at("TempBox").enabled) << c.model;
-    EXPECT_EQ(e.sv(), monitor::FormatReading(e.reg(0x4701), e.editor.state().Slots[0].DecimalCode))
-        << c.model;
+    // The simulated controllers start at SV 1000 with one decimal.
+    EXPECT_EQ(e.sv(), "100.0") << c.model;
     EXPECT_EQ(e.editor.panel().at("FWVersion").text.rfind("F/W Version ", 0), 0u) << c.model;
     EXPECT_TRUE(e.editor.panel().unknownNames().empty());
     // Identification, the status cycle and the block read of one controller.
@@ -145,7 +146,7 @@ TEST(EngineWithEditor, TypedSetValueIsWrittenAndReadBack) {
     e.runUntilWrittenAndReRead();
     EXPECT_EQ(e.writes, 1) << model;
     EXPECT_EQ(e.reg(0x4701), 500) << model;
-    EXPECT_EQ(e.sv(), monitor::FormatReading(500, e.editor.state().Slots[0].DecimalCode)) << model;
+    EXPECT_EQ(e.sv(), "50.0") << model;
   }
 }
 
@@ -154,9 +155,9 @@ TEST(EngineWithEditor, ControllerClampsAndTheBoxShowsItsValue) {
   e.connectUntilPanelShown();
   e.editor.commitEdit("SV", "3000");
   e.runUntilWrittenAndReRead();
-  const int stored = e.reg(0x4701);
-  EXPECT_NE(stored, 30000);  // beyond the range limit: the controller keeps its limit
-  EXPECT_EQ(e.sv(), monitor::FormatReading(stored, e.editor.state().Slots[0].DecimalCode));
+  // Beyond the range high limit (400.0): the controller keeps its limit, and the box shows it.
+  EXPECT_EQ(e.reg(0x4701), 4000);
+  EXPECT_EQ(e.sv(), "400.0");
 }
 
 TEST(EngineWithEditor, ComWriteSwitchedOffGreysThePanel) {

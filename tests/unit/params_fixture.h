@@ -8,16 +8,28 @@
 #include <map>
 #include <vector>
 
+#include "monitor/poll_decoder.h"
+#include "monitor/write_jobs.h"
 #include "params/param_editor.h"
-#include "params/reply_decoders.h"
 
 namespace velkor::params::testing {
+
+// Keeps the jobs the editor raises instead of sending them.
+class RaisedJobs : public monitor::JobSink {
+ public:
+  bool raise(std::unique_ptr<monitor::Job> job) override {
+    jobs.push_back(std::move(job));
+    return true;
+  }
+  std::vector<std::unique_ptr<monitor::Job>> jobs;
+};
 
 class EditorFixture {
  public:
   explicit EditorFixture(int model, int securityLevel = 8) : editor(monitor) {
     addSlot(0, model, securityLevel);
     monitor.SelectedSlot = 0;
+    editor.setJobSink(&raised);
   }
   // The editor refers to this monitor record: the pair is never copied or moved.
   EditorFixture(const EditorFixture&) = delete;
@@ -38,10 +50,12 @@ class EditorFixture {
   // The words of one reply; missing ones are 0, up to the count the request asks for.
   void reply(int kind, std::map<int, int> words = {}, int slot = -1) {
     if (slot < 0) slot = monitor.SelectedSlot;
-    const int count = expectedWords(monitor, slot, kind);
+    const int count = monitor::expectedWords(monitor, slot, kind);
     std::vector<int> w(static_cast<std::size_t>(count), 0);
     for (const auto& [index, value] : words) w.at(static_cast<std::size_t>(index)) = value;
     monitor.PolledSlot = slot;
+    // As the engine does: decoded once into the monitor's record, then shown.
+    monitor::decodePollReply(monitor, slot, kind, w);
     editor.pollReply(slot, kind, w);
   }
 
@@ -58,10 +72,21 @@ class EditorFixture {
   }
 
   const ControlState& at(std::string_view name) const { return editor.panel().at(name); }
-  const ParameterBlock& block() const { return editor.state().Block; }
-  EditorSlot& slot(int i = 0) { return editor.state().Slots[static_cast<std::size_t>(i)]; }
+  const ParameterBlock& block() const { return monitor.Block; }
+  monitor::Slot& slot(int i = 0) { return monitor.Slots[static_cast<std::size_t>(i)]; }
+
+  // The last write the editor raised, or null.
+  const monitor::WriteJob* write() const {
+    if (raised.jobs.empty()) return nullptr;
+    return dynamic_cast<const monitor::WriteJob*>(raised.jobs.back().get());
+  }
+  bool writeRaised() const { return write() != nullptr; }
+  int writeRegister() const { return write() ? write()->reg() : -1; }
+  int writeValue() const { return write() ? write()->value() : -1; }
+  bool unlockFirst() const { return write() && write()->options().unlockFirst; }
 
   monitor::MonitorState monitor;
+  RaisedJobs raised;
   ParamEditor editor;
 };
 

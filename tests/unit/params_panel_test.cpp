@@ -4,6 +4,7 @@
 
 #include "params/item_lists.h"
 #include "params/panel_controls.h"
+#include "params/panel_layout.h"
 #include "params/write_table.h"
 #include "params_fixture.h"
 
@@ -325,6 +326,28 @@ TEST(FactoryCode, HidesTheAlternateFunctionsAndPidGroups) {
   one.editor.setFactoryCodeInPasswordBox(true);
   one.readBlock();
   EXPECT_FALSE(one.at("PIDGroupBox").visible);
+}
+
+TEST(PasswordBox, OtherWordShowsSecurityForModelOneAtPid) {
+  struct Case {
+    int model;
+    int method;  // 0 PID, 1 ON/OFF, 2 manual
+    bool security;
+  };
+  const Case cases[] = {
+      {1, 0, true}, {1, 1, false}, {1, 2, false}, {0, 0, false}, {6, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.model) + "/" + std::to_string(c.method);
+    EditorFixture f(c.model);
+    f.select(0);
+    // Model code 0 reads its control method with kind 16, the others with kind 17.
+    f.readBlock({{16, {{1, c.method}}}, {17, {{1, c.method}}}});
+    EXPECT_FALSE(f.at("SecurityPL").visible) << what;
+    EditorContext ctx = f.editor.context();
+    ShowSecurityAfterOtherWord(ctx);
+    EXPECT_EQ(f.at("SecurityPL").visible, c.security) << what;
+  }
 }
 
 TEST(FactoryControls, ShownByTheFirstFactoryReplyInFactoryMode) {

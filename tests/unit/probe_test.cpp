@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "comm/simulated_serial_port.h"
-#include "comm/virtual_clock.h"
-#include "scripted_peer.h"
+#include "support/scripted_peer.h"
+#include "support/simulated_serial_port.h"
+#include "support/virtual_clock.h"
 
 namespace velkor::cli {
 namespace {
@@ -156,14 +156,14 @@ TEST(ProbeTransaction, Outcomes) {
        1,
        {},
        {" Read error : illegal address  !!!"}},
-      // The monitor compares a write reply with the request: an exception never matches.
+      // A refused write says why, like a refused read.
       {"write exception",
        Framing::Ascii,
        true,
        framed(Framing::Ascii, {1, 0x86, 3}),
        1,
        {},
-       {"Writing data compare fail !!!"}},
+       {"Write error : illegal data     !!!"}},
       {"checksum", Framing::Rtu, false, badCrc, 1, {}, {"Received checksum error !!!"}},
       {"silence", Framing::Ascii, false, {}, 1, {}, {"Received data time out error"}},
       {"garbled",

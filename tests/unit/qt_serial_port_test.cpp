@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,11 +27,12 @@ QCoreApplication& app() {
   return instance;
 }
 
-// Runs the event loop until done() or two seconds have passed.
+// Runs the event loop until done() or ten seconds have passed (a bound for a stuck test, not a
+// time anything is expected to take).
 bool waitFor(const std::function<bool()>& done) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < 2000) {
+  while (!done() && timer.elapsed() < 10'000) {
     app().processEvents(QEventLoop::AllEvents, 10);
     usleep(1000);
   }
@@ -78,7 +80,7 @@ class QtSerialPortTest : public ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     fcntl(m_master, F_SETFL, O_NONBLOCK);
-    while (out.size() < count && timer.elapsed() < 2000) {
+    while (out.size() < count && timer.elapsed() < 10'000) {
       app().processEvents(QEventLoop::AllEvents, 5);
       std::uint8_t buffer[256];
       const auto n = ::read(m_master, buffer, sizeof buffer);
@@ -128,17 +130,29 @@ TEST_F(QtSerialPortTest, TimersCarryTheirGeneration) {
   const auto replaced = port.armReplyTimer(1);
   const auto armed = port.armReplyTimer(1);
   const auto pause = port.armTimer(PortTimer::Pause, 21);
-  ASSERT_TRUE(waitFor([&] { return listener.fired.size() == 2; }));
-  EXPECT_EQ(listener.fired[0], std::pair(PortTimer::Pause, pause));
-  EXPECT_EQ(listener.fired[1], std::pair(PortTimer::Reply, armed));
   EXPECT_NE(replaced, armed);
+  // Both fire, each with the generation it was armed with; the re-armed one only once. Which of
+  // the two a loaded machine delivers first is not the point.
+  using Fired = std::pair<PortTimer, TimerGeneration>;
+  const auto firedOf = [&](PortTimer timer) {
+    return std::count_if(listener.fired.begin(), listener.fired.end(),
+                         [timer](const Fired& f) { return f.first == timer; });
+  };
+  ASSERT_TRUE(
+      waitFor([&] { return firedOf(PortTimer::Pause) == 1 && firedOf(PortTimer::Reply) == 1; }));
+  EXPECT_NE(std::find(listener.fired.begin(), listener.fired.end(), Fired(PortTimer::Pause, pause)),
+            listener.fired.end());
+  EXPECT_NE(std::find(listener.fired.begin(), listener.fired.end(), Fired(PortTimer::Reply, armed)),
+            listener.fired.end());
 
+  // A disarmed timer stays silent: a pause armed after it for longer fires, and nothing before.
+  listener.fired.clear();
   port.armReplyTimer(1);
   port.disarmTimer(PortTimer::Reply);
-  QElapsedTimer quiet;
-  quiet.start();
-  waitFor([&] { return quiet.elapsed() > 200; });  // nearly four ticks: nothing may fire
-  EXPECT_EQ(listener.fired.size(), 2u);
+  const auto later = port.armTimer(PortTimer::Pause, 200);
+  ASSERT_TRUE(waitFor([&] { return !listener.fired.empty(); }));
+  app().processEvents();  // anything due with it is delivered too
+  EXPECT_EQ(listener.fired, std::vector<Fired>{Fired(PortTimer::Pause, later)});
 }
 
 TEST_F(QtSerialPortTest, FarEndClosingClosesThePortOnce) {

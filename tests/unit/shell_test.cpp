@@ -44,6 +44,46 @@ TEST_F(ShellTest, MissingFileAsksForTheDialogUntilOneIsWritten) {
   EXPECT_TRUE(shell.settings().rtu);
 }
 
+TEST_F(ShellTest, WordThatCouldNotBeSavedStaysInForce) {
+  struct Case {
+    const char* what;
+    const char* oldFile;  // nullptr: no settings file yet
+  };
+  const Case cases[] = {{"over an old file", "548"}, {"without a file", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto file = folder / comm::kSettingsFileName;
+    if (c.oldFile) std::ofstream(file) << c.oldFile;
+    Shell shell(folder);
+    shell.ports().mark(2);
+    EXPECT_EQ(shell.activated(), c.oldFile == nullptr);
+
+    // The dialog's OK meets a full disc: the save goes through a temporary file beside the old.
+    std::filesystem::create_symlink("/dev/full", folder / "SETDT.$$$.tmp");
+    ASSERT_EQ(comm::saveCommSettings(shell.settings(), 0x2C7, folder), comm::SaveOutcome::Failed);
+    shell.settingsDialogClosed();
+
+    // Neither the old file nor the default word comes back, and the dialog is not asked for.
+    for (int activation = 0; activation < 2; ++activation) {
+      EXPECT_FALSE(shell.activated());
+      EXPECT_EQ(shell.settings().word, 0x2C7);
+      EXPECT_EQ(shell.settings().baudRate, 38400);
+      EXPECT_TRUE(shell.settings().rtu);
+    }
+
+    // Once a save succeeds, the file is read at each activation again.
+    std::filesystem::remove(folder / "SETDT.$$$.tmp");
+    ASSERT_EQ(comm::saveCommSettings(shell.settings(), 0x2C7, folder), comm::SaveOutcome::Written);
+    shell.settingsDialogClosed();
+    std::ofstream(file) << 0x124;
+    EXPECT_FALSE(shell.activated());
+    EXPECT_EQ(shell.settings().word, 0x124);
+    EXPECT_EQ(shell.settings().baudRate, 9600);
+  }
+}
+
 TEST_F(ShellTest, PortOwnerRefusals) {
   Shell shell(folder);
   shell.owner() = comm::PortOwner::Monitor;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "comm/simulated_serial_port.h"
-#include "comm/virtual_clock.h"
-#include "scripted_peer.h"
+#include "support/scripted_peer.h"
+#include "support/simulated_serial_port.h"
+#include "support/virtual_clock.h"
 
 namespace velkor::comm {
 namespace {

@@ -26,23 +26,11 @@ class ParameterFeed : public monitor::MonitorObserver {
   void trendStatisticsCleared(int slot) override { m_next.trendStatisticsCleared(slot); }
   void slotDropped(int slot) override { m_next.slotDropped(slot); }
   void pollingStopped() override { m_next.pollingStopped(); }
+  void restingChanged(bool resting) override { m_next.restingChanged(resting); }
   void closeWindow() override { m_next.closeWindow(); }
   void panelFromStatus() override;
   void showParameterPanel() override { m_next.showParameterPanel(); }
   void hideFactoryControls() override;
-  void uploadProgress(int permille, bool onRampSoakBar) override {
-    m_next.uploadProgress(permille, onRampSoakBar);
-  }
-  void uploadFinished(bool forRampSoak) override { m_next.uploadFinished(forRampSoak); }
-  void rampSoakReadProgress(int permille) override { m_next.rampSoakReadProgress(permille); }
-  void rampSoakReadFinished() override { m_next.rampSoakReadFinished(); }
-  void rampSoakWriteProgress(int permille) override { m_next.rampSoakWriteProgress(permille); }
-  void rampSoakWriteFinished(bool stopped) override { m_next.rampSoakWriteFinished(stopped); }
-  void menuItemRead(int level, int hide) override { m_next.menuItemRead(level, hide); }
-  void menuRowRead(int index) override { m_next.menuRowRead(index); }
-  void menuProgress(int position) override { m_next.menuProgress(position); }
-  void menuReadAllFinished(bool stopped) override { m_next.menuReadAllFinished(stopped); }
-  void menuWriteAllFinished(bool stopped) override { m_next.menuWriteAllFinished(stopped); }
 
  private:
   monitor::MonitorObserver& m_next;

@@ -8,7 +8,7 @@
 
 #include "comm/line_peer.h"
 #include "comm/serial_port.h"
-#include "comm/virtual_clock.h"
+#include "support/virtual_clock.h"
 
 namespace velkor::comm {
 

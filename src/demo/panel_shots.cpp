@@ -1,25 +1,17 @@
-// Renders the parameter panel of each demo controller, as the simulator serves it, to PNG files:
-// params-screenshots [output folder]. Prints how long each panel took to be painted.
-#include <QApplication>
+#include "demo/panel_shots.h"
+
 #include <QDir>
 #include <QPixmap>
 
+#include <cstdint>
 #include <cstdio>
-#include <optional>
-#include <string>
 
-#include "params/ui/panel_on_sim.h"
+#include "support/panel_on_sim.h"
+#include "support/scripted_dialogs.h"
+
+namespace velkor::demo {
 
 namespace {
-
-class NoDialogs : public velkor::comm::Dialogs {
- public:
-  void inform(std::string_view, std::string_view) override {}
-  bool askOkCancel(std::string_view, std::string_view) override { return false; }
-  bool askYesNo(std::string_view, std::string_view) override { return false; }
-  std::optional<std::string> chooseOpenFile(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> chooseSaveFile(std::string_view) override { return std::nullopt; }
-};
 
 struct Shot {
   int model;
@@ -29,9 +21,7 @@ struct Shot {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+int takePanelShots(const QString& folder) {
   if (!QDir().mkpath(folder)) {
     std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
     return 1;
@@ -43,8 +33,9 @@ int main(int argc, char** argv) {
                         {2, 2, "params-model2-locked.png"}};
   int failures = 0;
   for (const Shot& shot : shots) {
-    NoDialogs dialogs;
-    velkor::ui::PanelOnSim rig(shot.model, dialogs, shot.securityLevel);
+    testing::ScriptedDialogs dialogs;
+    dialogs.answer = false;  // nothing is written: every question is cancelled
+    ui::PanelOnSim rig(shot.model, dialogs, shot.securityLevel);
     rig.window.show();
     const std::int64_t start = rig.clock.nowMs();
     rig.engine.toggleSlot(0, {1, 2, 3, 4});
@@ -53,8 +44,8 @@ int main(int argc, char** argv) {
     const bool shown = rig.runUntil([&] {
       if (!rig.editor.panel().at("ParaPL").visible) return false;
       if (shot.model == 2 && shot.securityLevel < 4) return true;
-      for (int kind : rig.seen.kinds) {
-        if (kind == rig.lastBlockKind()) return true;
+      for (const auto& poll : rig.seen.polls) {
+        if (poll.kind == rig.lastBlockKind()) return true;
       }
       return false;
     });
@@ -70,5 +61,7 @@ int main(int argc, char** argv) {
     std::printf("%s: panel painted in full %lld ms after connecting, %zu transactions\n",
                 qPrintable(path), static_cast<long long>(ms), requests);
   }
-  return failures == 0 ? 0 : 1;
+  return failures;
 }
+
+}  // namespace velkor::demo

@@ -1,4 +1,4 @@
-#include "app/demo.h"
+#include "demo/demo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "sim/pty_server.h"
 #include "sim/sim_line.h"
 
-namespace velkor::app {
+namespace velkor::demo {
 
 namespace {
 struct DemoController {
@@ -81,4 +81,4 @@ void Demo::stop() {
   if (m_server) m_server->close();
 }
 
-}  // namespace velkor::app
+}  // namespace velkor::demo

@@ -1,4 +1,4 @@
-#include "comm/simulated_serial_port.h"
+#include "support/simulated_serial_port.h"
 
 #include <algorithm>
 #include <memory>

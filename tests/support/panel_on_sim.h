@@ -1,38 +1,25 @@
 #pragma once
 
-// The parameter panel in a bare window on the real monitor engine, its link on a simulated port
-// and virtual clock, and one simulated controller at address 1 at the far end. Used by the panel's
-// window tests and its screenshots.
+// The parameter panel in a bare window on the monitor engine rig: the real engine, its link on a
+// simulated port and virtual clock, and one simulated controller at address 1 at the far end.
+// Used by the panel's window tests and its screenshots.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "comm/dialogs.h"
-#include "comm/simulated_serial_port.h"
-#include "comm/virtual_clock.h"
-#include "monitor/monitor_engine.h"
-#include "monitor/monitor_link_binding.h"
 #include "params/param_editor.h"
 #include "params/ui/parameter_feed.h"
 #include "params/ui/parameter_panel.h"
-#include "sim/sim_line.h"
+#include "support/engine_on_sim.h"
 
 namespace velkor::ui {
-
-// What the engine told the window besides the parameters.
-struct PanelRigObserver : monitor::MonitorObserver {
-  void pollReply(int, int kind, std::span<const int>) override { kinds.push_back(kind); }
-  void errorMessage(std::string_view text) override { messages.emplace_back(text); }
-  std::vector<int> kinds;
-  std::vector<std::string> messages;
-};
 
 // One function 6 request as it went on the line.
 struct LineWrite {
@@ -40,28 +27,23 @@ struct LineWrite {
   int value = 0;
 };
 
-class PanelOnSim {
+// The feed is made before the engine that reports to it; everything it hears goes on to `seen`.
+struct PanelFeedFirst {
+  PanelFeedFirst() : feed(seen) {}
+  monitor::scenario::Observed seen;
+  ParameterFeed feed;
+};
+
+// The engine reports to the panel's feed, so the rig's `observed` hears nothing: `seen` does.
+class PanelOnSim : public PanelFeedFirst, public monitor::scenario::EngineOnSim {
  public:
   PanelOnSim(int model, comm::Dialogs& dialogs, int securityLevel = 8)
-      : simLine(sim::SimLine::Options{.seed = 1, .pace = true}),
-        port(clock, &simLine),
-        binding(port, clock),
-        editor(state),
-        feed(seen),
-        engine(state, binding, feed) {
-    monitor::ResetMonitor(state);
-    binding.setEngine(&engine);
-    monitor::MonitorLinkBinding::Line line;
-    line.settings.device = "sim";
-    binding.setLine(line);
-
-    sim::DeviceConfig config;
-    config.address = 1;
-    config.model = model;
+      : EngineOnSim(Options{.pace = true}, &feed), editor(state) {
+    sim::DeviceConfig config = device(1, model);
     config.securityLevel = securityLevel;
-    config.link.line = line.settings;
     config.latencyMs = 3;
-    controller = &simLine.addDevice(config);
+    controller = &addDevice(config);
+    editor.setJobSink(&engine);
 
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -86,17 +68,6 @@ class PanelOnSim {
     feed.attach(nullptr);
     engine.stop();
   }
-  PanelOnSim(const PanelOnSim&) = delete;
-  PanelOnSim& operator=(const PanelOnSim&) = delete;
-
-  // Runs the line until the condition holds or limitMs of virtual time have passed.
-  bool runUntil(const std::function<bool()>& done, std::int64_t limitMs = 60'000) {
-    const std::int64_t limit = clock.nowMs() + limitMs;
-    while (!done()) {
-      if (!clock.runNext(limit)) return done();
-    }
-    return true;
-  }
 
   // Connects the controller and waits for the panel to be shown after its first block read.
   bool connectAndRead() {
@@ -110,17 +81,29 @@ class PanelOnSim {
     std::optional<std::size_t> echoed;
     return runUntil([&] {
       if (!echoed) {
-        if (state.WritePending || state.UnlockPending) return false;
-        echoed = seen.kinds.size();
+        if (engine.hasJobs()) return false;
+        echoed = seen.polls.size();
       }
       // A block read that was under way when the write went out ends first: wait for a whole
       // new one.
       bool started = false;
-      for (std::size_t i = *echoed; i < seen.kinds.size(); ++i) {
-        started = started || seen.kinds[i] == 15;
-        if (started && seen.kinds[i] == lastBlockKind()) return true;
+      for (std::size_t i = *echoed; i < seen.polls.size(); ++i) {
+        started = started || seen.polls[i].kind == 15;
+        if (started && seen.polls[i].kind == lastBlockKind()) return true;
       }
       return false;
+    });
+  }
+
+  // Waits until a whole status cycle has been polled after this call (its first kind answered
+  // twice): whatever the panel asked for before has gone on the line by then, as jobs go before
+  // polls.
+  bool runUntilStatusCycle() {
+    const std::size_t from = seen.polls.size();
+    return runUntil([&] {
+      int starts = 0;
+      for (std::size_t i = from; i < seen.polls.size(); ++i) starts += seen.polls[i].kind == 2;
+      return starts >= 2;
     });
   }
 
@@ -150,15 +133,7 @@ class PanelOnSim {
 
   int reg(int r) const { return controller->registers().get(static_cast<std::uint16_t>(r)); }
 
-  comm::VirtualClock clock;
-  sim::SimLine simLine;
-  comm::SimulatedSerialPort port;
-  monitor::MonitorState state;
-  monitor::MonitorLinkBinding binding;
   params::ParamEditor editor;
-  PanelRigObserver seen;
-  ParameterFeed feed;
-  monitor::MonitorEngine engine;
   sim::Controller* controller = nullptr;
   QWidget window;
   QLabel* errorLabel = nullptr;

@@ -13,7 +13,7 @@ class PtyServer;
 class SimLine;
 }  // namespace velkor::sim
 
-namespace velkor::app {
+namespace velkor::demo {
 
 // Demo mode: four simulated controllers (model codes 6, 1, 2 and 0 at addresses 1 to 4, on
 // 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII) on a pseudo-terminal that COM1 opens,
@@ -46,4 +46,4 @@ class Demo {
   std::string m_devicePath;
 };
 
-}  // namespace velkor::app
+}  // namespace velkor::demo

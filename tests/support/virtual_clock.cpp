@@ -1,4 +1,4 @@
-#include "comm/virtual_clock.h"
+#include "support/virtual_clock.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,0 +1,150 @@
+#include "demo/window_shots.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/about_box.h"
+#include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/velkor_app.h"
+#include "demo/demo.h"
+#include "monitor/ui/monitor_window.h"
+#include "monitor/ui/widgets.h"
+#include "portsetup/ui/protocol_dialog.h"
+
+namespace velkor::demo {
+
+namespace {
+
+// One step of the screenshot run, taken the given time after the step before and, when it has a
+// condition, once that holds (looked at every 5 ms, for at most 10 s).
+struct Step {
+  int afterMs;
+  std::function<void()> action;
+  std::function<bool()> until = {};
+};
+
+void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i, QObject* context,
+              int waitedMs = 0) {
+  if (i >= steps->size()) return;
+  const Step& step = (*steps)[i];
+  const int delay = waitedMs == 0 ? step.afterMs : 5;
+  QTimer::singleShot(delay, context, [steps, i, context, waitedMs, delay] {
+    const Step& step = (*steps)[i];
+    if (step.until && !step.until() && waitedMs + delay < 10'000) {
+      runSteps(steps, i, context, waitedMs + delay);
+      return;
+    }
+    step.action();
+    runSteps(steps, i + 1, context);
+  });
+}
+
+}  // namespace
+
+void takeWindowShots(app::VelkorApp& application, const QString& folder) {
+  QDir().mkpath(folder);
+  auto save = [folder](QWidget& window, const char* name) {
+    const QString path = folder + "/" + name;
+    if (!window.grab().save(path))
+      std::fprintf(stderr, "velkor-screenshots: cannot write %s\n", qPrintable(path));
+  };
+  app::MainWindow& main = application.mainWindow();
+  save(main, "main_window.png");
+  {
+    app::QtDialogs quiet;
+    ui::ProtocolDialog dialog(application.shell().settings(), application.shell().ports(),
+                              application.shell().folder(), quiet, &main);
+    dialog.setDeviceNames([&application](int com) { return application.devices().device(com); });
+    dialog.show();
+    QCoreApplication::processEvents();
+    save(dialog, "port_settings.png");
+  }
+  {
+    app::AboutBox about(&main);
+    about.show();
+    QCoreApplication::processEvents();
+    save(about, "about.png");
+  }
+  ui::MonitorWindow& monitor = application.monitor().window();
+  monitor.resize(1280, 800);
+  monitor.show();
+  for (int slot = 0; slot < 4; ++slot) {
+    monitor.findChild<QSpinBox*>("ComAddr" + QString::number(slot))->setValue(slot + 1);
+  }
+  for (int slot = 0; slot < 4; ++slot) {
+    monitor.findChild<QPushButton*>("RunBt" + QString::number(slot))->click();
+  }
+  auto steps = std::make_shared<std::vector<Step>>();
+  auto enterWord = [&monitor](const char* word) {
+    auto* password = monitor.findChild<QLineEdit*>("PassEdit");
+    password->setText(word);
+    emit password->returnPressed();
+  };
+  auto select = [&monitor](int slot) {
+    emit monitor.findChild<ui::ClickLabel*>("Adr" + QString::number(slot) + "Lb")->clicked();
+  };
+  auto shot = [&monitor, save](const char* name) {
+    return [&monitor, save, name] {
+      monitor.applyPendingStates();
+      save(monitor, name);
+    };
+  };
+  steps->push_back({6000, shot("monitor.png")});
+  steps->push_back({0, [enterWord] { enterWord("trace up"); }});
+  steps->push_back({1500, shot("monitor_diagnostics.png")});
+  steps->push_back({0, [enterWord] { enterWord("trace out"); }});
+  // The parameter panel of each controller, once its whole block has been read: the parameter
+  // kinds follow the status cycle after a selection, and the poll goes back to the status
+  // cycle when the block is complete.
+  const monitor::MonitorState& state = application.monitor().state();
+  struct BlockWatch {
+    QElapsedTimer sinceSelect;
+    bool inBlock = false;
+  };
+  auto watch = std::make_shared<BlockWatch>();
+  auto blockRead = [&state, watch] {
+    if (state.inParameterCycle()) watch->inBlock = true;
+    return watch->inBlock && !state.inParameterCycle();
+  };
+  const char* names[] = {"monitor_params_model6.png", "monitor_params_model1.png",
+                         "monitor_params_model2.png", "monitor_params_model0.png"};
+  for (int slot : {1, 2, 3, 0}) {
+    steps->push_back({0, [select, slot, watch] {
+                        select(slot);
+                        watch->inBlock = false;
+                        watch->sinceSelect.start();
+                      }});
+    steps->push_back({0,
+                      [shot, name = names[slot], watch] {
+                        std::printf("%s: parameter block read %lld ms after selecting\n", name,
+                                    static_cast<long long>(watch->sinceSelect.elapsed()));
+                        shot(name)();
+                      },
+                      blockRead});
+  }
+  // The locked model code 2 controller at address 5: slot 2 is readdressed to it.
+  auto* run2 = monitor.findChild<QPushButton*>("RunBt2");
+  auto* address2 = monitor.findChild<QSpinBox*>("ComAddr2");
+  steps->push_back({0, [run2] { run2->click(); }});
+  steps->push_back({1000, [run2, address2] {
+                      address2->setValue(Demo::kLockedAddress);
+                      run2->click();
+                    }});
+  steps->push_back({1000, [select] { select(2); }});
+  steps->push_back({3000, shot("monitor_params_model2_locked.png")});
+  steps->push_back({0, [] { QCoreApplication::exit(0); }});
+  runSteps(steps, 0, &monitor);
+}
+
+}  // namespace velkor::demo

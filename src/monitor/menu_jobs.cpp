@@ -1,0 +1,101 @@
+#include "monitor/menu_jobs.h"
+
+namespace velkor::monitor {
+
+namespace {
+constexpr int kSelectItem = 0x2000;
+
+JobRequest request(std::uint8_t function, int reg, int operand) {
+  JobRequest r;
+  r.function = function;
+  r.reg = reg;
+  r.operand = operand;
+  return r;
+}
+
+// The menu bar's position after index items.
+int menuBarPosition(int index) {
+  return index * 10 / 9;
+}
+}  // namespace
+
+JobRequest MenuItemReader::next() const {
+  if (!m_selected) return request(comm::kWriteSingle, kMenuItemRegister, m_code | kSelectItem);
+  return request(comm::kReadHolding, m_levelRead ? kMenuItemRegister : kMenuLevelRegister, 1);
+}
+
+bool MenuItemReader::taken(int word) {
+  if (!m_selected) {
+    m_selected = true;
+    return false;
+  }
+  if (!m_levelRead) {
+    m_levelRead = true;
+    m_level = word & 0xFF;
+    return false;
+  }
+  m_hide = word & 0xFF;
+  return true;
+}
+
+MenuReadOneJob::MenuReadOneJob(int slot, int code, Result result, JobReport report)
+    : Job(slot, std::move(report)), m_result(std::move(result)) {
+  m_reader.start(code);
+}
+
+JobRequest MenuReadOneJob::next(const MonitorState& /*state*/) {
+  return m_reader.next();
+}
+
+void MenuReadOneJob::taken(MonitorState& /*state*/, int word) {
+  if (!m_reader.taken(word)) return;
+  if (m_result) m_result(m_reader.level(), m_reader.hide());
+  setProgress(1000);
+  finish(JobEnd::Finished);
+}
+
+MenuReadAllJob::MenuReadAllJob(int slot, Row row, JobReport report)
+    : Job(slot, std::move(report)), m_row(std::move(row)) {
+  m_reader.start(menuItemCode(0));
+}
+
+JobRequest MenuReadAllJob::next(const MonitorState& /*state*/) {
+  return m_reader.next();
+}
+
+void MenuReadAllJob::taken(MonitorState& state, int word) {
+  if (!m_reader.taken(word)) return;
+  const auto at = static_cast<std::size_t>(m_index);
+  state.MenuLevels[at] = static_cast<std::uint8_t>(m_reader.level());
+  state.MenuHides[at] = static_cast<std::uint8_t>(m_reader.hide());
+  if (m_row) m_row(m_index);
+  m_index += 1;
+  setProgress(menuBarPosition(m_index));
+  if (m_index >= kMenuItemCount) {
+    finish(JobEnd::Finished);
+    return;
+  }
+  m_reader.start(menuItemCode(m_index));
+}
+
+JobRequest MenuWriteAllJob::next(const MonitorState& state) {
+  const auto at = static_cast<std::size_t>(m_index);
+  const int code = menuItemCode(m_index);
+  if (!m_levelPhase) {
+    return request(comm::kWriteSingle, kMenuItemRegister, (state.MenuHides[at] << 12) | code);
+  }
+  return request(comm::kWriteSingle, kMenuLevelRegister, (state.MenuLevels[at] << 12) | code);
+}
+
+void MenuWriteAllJob::taken(MonitorState& /*state*/, int /*word*/) {
+  if (!m_levelPhase) {
+    m_levelPhase = true;
+    return;
+  }
+  m_levelPhase = false;
+  m_index += 1;
+  setProgress(menuBarPosition(m_index));
+  if (m_index >= kMenuItemCount) finish(JobEnd::Finished);
+}
+
+}  // namespace velkor::monitor

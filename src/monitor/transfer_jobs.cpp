@@ -1,0 +1,138 @@
+#include "monitor/transfer_jobs.h"
+
+#include "monitor/write_jobs.h"
+
+namespace velkor::monitor {
+
+namespace {
+constexpr int kModel6UploadShort = 108;
+constexpr int kModel6UploadLong = 138;
+constexpr int kModel6LongFirmware = 0x250;
+constexpr int kByteStreamReplies = 256;
+constexpr int kByteStreamRegister = 0x474C;
+constexpr int kModel0UploadRegister = 0x472F;
+constexpr int kModel6UploadRegister = 0x1001;
+constexpr int kRampSoakStreamRegister = 0x474D;
+constexpr int kModel6RampSoakRegister = 0x1200;
+constexpr int kModel6RampSoakReplies = 560;
+constexpr int kModel6RampSoakWords = 512;
+
+// Family tag, firmware version high and low byte, and their 8-bit sum, after the data.
+template <std::size_t N>
+void writeTrailer(std::array<std::uint8_t, N>& buffer, std::size_t at, const Slot& slot) {
+  const int high = (slot.FirmwareVersion >> 8) & 0xFF;
+  const int low = slot.FirmwareVersion & 0xFF;
+  buffer[at] = static_cast<std::uint8_t>(slot.FamilyTag);
+  buffer[at + 1] = static_cast<std::uint8_t>(high);
+  buffer[at + 2] = static_cast<std::uint8_t>(low);
+  buffer[at + 3] = static_cast<std::uint8_t>((slot.FamilyTag + high + low) & 0xFF);
+}
+
+JobRequest read(int reg) {
+  JobRequest r;
+  r.function = comm::kReadHolding;
+  r.reg = reg;
+  r.operand = 1;
+  return r;
+}
+}  // namespace
+
+int UploadJob::total(const Slot& slot) {
+  if (slot.modelCode() != 6) return kByteStreamReplies;
+  return slot.FirmwareVersion >= kModel6LongFirmware ? kModel6UploadLong : kModel6UploadShort;
+}
+
+JobRequest UploadJob::next(const MonitorState& state) {
+  const int model = state.Slots[slot()].modelCode();
+  if (model == 0 && !m_unlocked) {
+    JobRequest r;
+    r.function = comm::kWriteSingle;
+    r.reg = unlockRegister(0);
+    r.operand = kFactoryUnlockCode;
+    r.unlock = true;
+    return r;
+  }
+  if (model == 6) {
+    // Words 0..59 from 0x1001, then from 0x1100 on.
+    return read(m_count < 60 ? kModel6UploadRegister + m_count : 0x10C4 + m_count);
+  }
+  return read(model == 0 ? kModel0UploadRegister : kByteStreamRegister);
+}
+
+void UploadJob::taken(MonitorState& state, int word) {
+  const Slot& target = state.Slots[slot()];
+  if (target.modelCode() == 0 && !m_unlocked) {
+    m_unlocked = true;
+    return;
+  }
+  const int high = (word >> 8) & 0xFF;
+  const int low = word & 0xFF;
+  const int all = total(target);
+  std::size_t trailerAt = 256;
+  if (target.modelCode() == 6) {
+    // Little-endian words, as the backup file keeps them.
+    const std::size_t at = 2 * static_cast<std::size_t>(m_count);
+    if (at + 1 < state.ParameterBuffer.size()) {
+      state.ParameterBuffer[at] = static_cast<std::uint8_t>(low);
+      state.ParameterBuffer[at + 1] = static_cast<std::uint8_t>(high);
+    }
+    if (all == kModel6UploadLong) trailerAt = 296;
+  } else {
+    // Each reply carries its own buffer index.
+    state.ParameterBuffer[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(low);
+  }
+  m_count += 1;
+  setProgress(m_count * 1000 / (m_halfScale ? 512 : all));
+  if (m_count >= all) {
+    writeTrailer(state.ParameterBuffer, trailerAt, target);
+    finish(JobEnd::Finished);
+  }
+}
+
+RampSoakReadJob::RampSoakReadJob(int slot, JobReport report)
+    : Job(slot, std::move(report)),
+      m_upload(slot, JobReport{[this](int permille) { setProgress(permille); }, {}}) {
+  m_upload.setHalfScale(true);
+}
+
+JobRequest RampSoakReadJob::next(const MonitorState& state) {
+  const int model = state.Slots[slot()].modelCode();
+  if (model == 6) return read(kModel6RampSoakRegister + m_count);
+  if (!m_upload.ended()) return m_upload.next(state);
+  return read(kRampSoakStreamRegister);
+}
+
+void RampSoakReadJob::taken(MonitorState& state, int word) {
+  const Slot& target = state.Slots[slot()];
+  const int high = (word >> 8) & 0xFF;
+  const int low = word & 0xFF;
+  if (target.modelCode() == 6) {
+    // Big-endian words first, then one byte per reply.
+    if (m_count < kModel6RampSoakWords) {
+      state.RampSoakReadBuffer[2 * static_cast<std::size_t>(m_count)] =
+          static_cast<std::uint8_t>(high);
+      state.RampSoakReadBuffer[2 * static_cast<std::size_t>(m_count) + 1] =
+          static_cast<std::uint8_t>(low);
+    } else {
+      state.RampSoakReadBuffer[512 + static_cast<std::size_t>(m_count)] =
+          static_cast<std::uint8_t>(low);
+    }
+    m_count += 1;
+    setProgress(m_count * 1000 / kModel6RampSoakReplies);
+    if (m_count >= kModel6RampSoakReplies) finish(JobEnd::Finished);
+    return;
+  }
+  if (!m_upload.ended()) {
+    m_upload.taken(state, word);
+    return;
+  }
+  state.RampSoakReadBuffer[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(low);
+  m_count += 1;
+  setProgress((m_count + 256) * 1000 / 512);
+  if (m_count >= kByteStreamReplies) {
+    writeTrailer(state.RampSoakReadBuffer, 256, target);
+    finish(JobEnd::Finished);
+  }
+}
+
+}  // namespace velkor::monitor
