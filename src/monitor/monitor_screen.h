@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/control_state.h"
+#include "screen/control_state.h"
 #include "monitor/monitor_observer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/slot_display.h"
 
 namespace velkor::monitor {
+
+using screen::Align;
+using screen::Colour;
+using screen::ControlState;
+using screen::ControlStates;
 
 // The link lamps' hint while polling rests after a reply from a foreign address.
 inline constexpr std::string_view kRestingHint =

@@ -4,10 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/control_state.h"
+#include "screen/control_state.h"
 #include "monitor/monitor_state.h"
 
 namespace velkor::monitor {
+
+using screen::Align;
+using screen::Colour;
+using screen::ControlState;
+using screen::ControlStates;
 
 // The design height the monitor and the main window scale against.
 inline constexpr int kDesignHeight = 658;

@@ -4,6 +4,25 @@
 
 namespace velkor::params {
 
+namespace {
+// What a control of the designed panel is unless its design says otherwise.
+void fillDesignedDefaults(ControlState& c) {
+  if (!c.text.isSet()) c.text = std::string();
+  if (!c.visible.isSet()) c.visible = true;
+  if (!c.enabled.isSet()) c.enabled = true;
+  if (!c.front.isSet()) c.front = false;
+  if (!c.colour.isSet()) c.colour = Colour::Default;
+  if (!c.itemIndex.isSet()) c.itemIndex = -1;
+  if (!c.items.isSet()) c.items = std::vector<std::string>();
+  if (!c.maxLength.isSet()) c.maxLength = 0;
+}
+}  // namespace
+
+PanelModel::PanelModel(Controls designed) {
+  for (auto& [name, state] : designed) fillDesignedDefaults(state);
+  m_states = screen::ControlStates(std::move(designed));
+}
+
 const ControlState& PanelModel::at(std::string_view name) const {
   static const ControlState missing = [] {
     ControlState c;
@@ -11,65 +30,52 @@ const ControlState& PanelModel::at(std::string_view name) const {
     c.enabled = false;
     return c;
   }();
-  const auto it = m_controls.find(name);
-  return it == m_controls.end() ? missing : it->second;
-}
-
-ControlState& PanelModel::edit(std::string_view name) {
-  auto it = m_controls.find(name);
-  if (it == m_controls.end()) {
-    m_unknown.emplace(name);
-    it = m_controls.emplace(std::string(name), ControlState{}).first;
-  }
-  m_touched.emplace(name);
-  return it->second;
+  return m_states.has(name) ? m_states.get(name) : missing;
 }
 
 void PanelModel::setText(std::string_view name, std::string text) {
-  edit(name).text = std::move(text);
+  m_states.at(name).text = std::move(text);
 }
 void PanelModel::setVisible(std::string_view name, bool visible) {
-  edit(name).visible = visible;
+  m_states.at(name).visible = visible;
 }
 void PanelModel::setEnabled(std::string_view name, bool enabled) {
-  edit(name).enabled = enabled;
+  m_states.at(name).enabled = enabled;
 }
 void PanelModel::setFront(std::string_view name, bool front) {
-  edit(name).front = front;
+  m_states.at(name).front = front;
 }
 void PanelModel::setColour(std::string_view name, Colour colour) {
-  edit(name).colour = colour;
+  ControlState& c = m_states.at(name);
+  c.colour = colour;
+  // A coloured panel carries white text; the plain face its own.
+  c.textColour = colour == Colour::Purple ? Colour::White : Colour::Default;
 }
 
 void PanelModel::setItemIndex(std::string_view name, int index) {
-  ControlState& c = edit(name);
-  c.itemIndex = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;
-  c.text.clear();
+  ControlState& c = m_states.at(name);
+  const int count = static_cast<int>(c.items.valueOr({}).size());
+  c.itemIndex = index >= 0 && index < count ? index : -1;
+  c.text = std::string();
 }
 
 void PanelModel::showTextWithoutSelection(std::string_view name, std::string text) {
-  ControlState& c = edit(name);
+  ControlState& c = m_states.at(name);
   c.itemIndex = -1;
   c.text = std::move(text);
 }
 
 void PanelModel::setItems(std::string_view name, std::vector<std::string> items) {
-  ControlState& c = edit(name);
+  ControlState& c = m_states.at(name);
   c.items = std::move(items);
-  if (c.itemIndex >= static_cast<int>(c.items.size())) c.itemIndex = -1;
+  if (c.itemIndex.valueOr(-1) >= static_cast<int>(c.items->size())) c.itemIndex = -1;
 }
 
 void PanelModel::setMaxLength(std::string_view name, int length) {
-  edit(name).maxLength = length;
+  m_states.at(name).maxLength = length;
 }
 void PanelModel::setHint(std::string_view name, std::string hint) {
-  edit(name).hint = std::move(hint);
-}
-
-std::vector<std::string> PanelModel::takeTouched() {
-  std::vector<std::string> names(m_touched.begin(), m_touched.end());
-  m_touched.clear();
-  return names;
+  m_states.at(name).hint = std::move(hint);
 }
 
 }  // namespace velkor::params

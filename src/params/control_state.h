@@ -6,46 +6,36 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/control_state.h"
+
 namespace velkor::params {
 
-// Colours the panel rules paint; Default leaves the widget's own palette.
-enum class Colour { Default, ButtonFace, Purple };
+using screen::Colour;
+using screen::ControlState;
 
-// Everything the rules decide about one control of the parameter panel. A binder finds the widget
-// by its objectName and applies the fields that make sense for its kind:
-// - text: caption of a label, panel or box, contents of an edit box; for a list without a
-//   selection (itemIndex -1) a non-empty text is shown in place of a selection ("N/A");
-// - front: in a place shared by alternatives, the one in front (raise it, or make it the current
-//   page); the others of that place have front false;
-// - maxLength: edit boxes only, 0 for every other control.
-struct ControlState {
-  std::string text;
-  bool visible = true;
-  bool enabled = true;
-  bool front = false;
-  Colour colour = Colour::Default;
-  int itemIndex = -1;
-  std::vector<std::string> items;
-  int maxLength = 0;
-  std::string hint;
-
-  bool operator==(const ControlState&) const = default;
-};
-
-// The parameter panel as the rules see it: one state per control name. Every rule that writes a
-// control marks it touched, even with an unchanged value, because the widget may hold typed text
-// or a refused list choice that the repaint must overwrite.
+// The parameter panel as the rules see it: one state per control name, every field known (the
+// designed panel fills what it leaves open). Every rule that writes a control marks it changed,
+// even with an unchanged value, because the widget may hold typed text or a refused list choice
+// that the repaint must overwrite.
 class PanelModel {
  public:
   using Controls = std::map<std::string, ControlState, std::less<>>;
 
   PanelModel() = default;
-  explicit PanelModel(Controls designed) : m_controls(std::move(designed)) {}
+  explicit PanelModel(Controls designed);
 
-  const Controls& controls() const { return m_controls; }
+  const screen::ControlStates& states() const { return m_states; }
+  screen::ControlStates& states() { return m_states; }
+  const Controls& controls() const { return m_states.all(); }
   // The state of a control; an unknown name gives an empty, hidden state.
   const ControlState& at(std::string_view name) const;
-  bool has(std::string_view name) const { return m_controls.find(name) != m_controls.end(); }
+  bool has(std::string_view name) const { return m_states.has(name); }
+
+  // What the rules read back of a control.
+  bool visible(std::string_view name) const { return at(name).visible.valueOr(false); }
+  int itemIndex(std::string_view name) const { return at(name).itemIndex.valueOr(-1); }
+  std::string text(std::string_view name) const { return at(name).text.valueOr({}); }
+  std::vector<std::string> items(std::string_view name) const { return at(name).items.valueOr({}); }
 
   void setText(std::string_view name, std::string text);
   void setVisible(std::string_view name, bool visible);
@@ -61,16 +51,12 @@ class PanelModel {
   void setHint(std::string_view name, std::string hint);
 
   // Names written since the last call, for a binder that repaints only those.
-  std::vector<std::string> takeTouched();
+  std::vector<std::string> takeTouched() { return m_states.take(); }
   // Names the rules wrote that the designed panel does not have: always a programming error.
-  const std::set<std::string, std::less<>>& unknownNames() const { return m_unknown; }
+  const std::set<std::string, std::less<>>& unknownNames() const { return m_states.unknownNames(); }
 
  private:
-  ControlState& edit(std::string_view name);
-
-  Controls m_controls;
-  std::set<std::string, std::less<>> m_touched;
-  std::set<std::string, std::less<>> m_unknown;
+  screen::ControlStates m_states;
 };
 
 }  // namespace velkor::params

@@ -77,7 +77,7 @@ WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int item
   const int model = ctx.model();
   monitor::MonitorState& m = ctx.monitor;
   // A close-up without a valid choice (nothing selected) writes nothing.
-  const int items = static_cast<int>(ctx.panel.at(list).items.size());
+  const int items = static_cast<int>(ctx.panel.items(list).size());
   if (itemIndex < 0 || itemIndex >= items) return {WriteOutcome::Refused, {}};
   ctx.panel.setItemIndex(list, itemIndex);
 

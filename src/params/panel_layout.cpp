@@ -190,7 +190,7 @@ void showNotAvailable(EditorContext& ctx) {
   panel.setEnabled("SV", level == 2);
   panel.setItemIndex("LockStatus", level == 2 ? 2 : 1);
   for (const char* name : kNotAvailableValues) {
-    if (panel.at(name).items.empty()) {
+    if (panel.items(name).empty()) {
       panel.setText(name, std::string(comm::msg::NotAvailable));
     } else {
       panel.showTextWithoutSelection(name, std::string(comm::msg::NotAvailable));
@@ -369,7 +369,7 @@ void ShowFactoryControls(EditorContext& ctx, bool shown) {
 
 void ShowSecurityAfterOtherWord(EditorContext& ctx) {
   if (!ctx.monitor.hasSelection()) return;
-  if (ctx.model() == 1 && ctx.panel.at("CtrlSet").itemIndex == 0) {
+  if (ctx.model() == 1 && ctx.panel.itemIndex("CtrlSet") == 0) {
     ctx.panel.setVisible("SecurityPL", true);
   }
 }

@@ -26,7 +26,7 @@ class Painter {
   }
   void reading(const std::string& name, int word) { value(name, word, decimalCode()); }
   void item(const std::string& name, int index) { m_panel.setItemIndex(name, index); }
-  void copyText(const char* to, const char* from) { m_panel.setText(to, m_panel.at(from).text); }
+  void copyText(const char* to, const char* from) { m_panel.setText(to, m_panel.text(from)); }
   void bit(const std::string& name, int field, int bitNo) {
     m_panel.setColour(name, (field >> bitNo) & 1 ? Colour::Purple : Colour::ButtonFace);
   }
@@ -48,7 +48,7 @@ std::string numbered(const char* prefix, int n, const char* suffix = "") {
 
 void applyHeatCoolItems(PanelModel& panel, int hardwareOptions) {
   const bool singleOutputChoice = (hardwareOptions & (1 << 3)) == 0;
-  std::vector<std::string> items = panel.at("HeatCoolX").items;
+  std::vector<std::string> items = panel.items("HeatCoolX");
   const bool present = items.size() > kHeatCoolXSingleItems;
   if (!singleOutputChoice && present) {
     items.resize(kHeatCoolXSingleItems);
@@ -92,7 +92,7 @@ void paintKind15(EditorContext& ctx, Painter& p) {
   p.item(p.pick("ComWrite", "ComWriteX"), slot.ComWriteEnabled);
   if (p.model() == 2) {
     // The decimal point of a model code 2 controller is the user's display choice.
-    const int chosen = ctx.panel.at("Pointer").itemIndex;
+    const int chosen = ctx.panel.itemIndex("Pointer");
     if (chosen >= 0) slot.DecimalCode = chosen;
     slot.DecimalCode = decimalCodeForUnit(slot.DecimalCode, b.Unit);
   }

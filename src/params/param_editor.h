@@ -51,7 +51,7 @@ class ParamEditor {
   // ProgDisp at that item and hides SV; nullopt brings SV back. The monitor screen's reading
   // rules call this rather than keeping their own state of these two controls.
   void showProgramDisplay(std::optional<int> mode);
-  bool programDisplayShown() const { return m_panel.at("ProgDisp").visible; }
+  bool programDisplayShown() const { return m_panel.visible("ProgDisp"); }
 
   // "PID Groups Edit" and a double click on PIDitemLb open the PID group window only for a
   // model code 6 controller with firmware 2.50 or later.

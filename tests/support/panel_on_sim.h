@@ -72,7 +72,7 @@ class PanelOnSim : public PanelFeedFirst, public monitor::scenario::EngineOnSim 
   // Connects the controller and waits for the panel to be shown after its first block read.
   bool connectAndRead() {
     engine.toggleSlot(0, {1, 2, 3, 4});
-    return runUntil([this] { return editor.panel().at("ParaPL").visible; });
+    return runUntil([this] { return editor.panel().visible("ParaPL"); });
   }
 
   // Waits until the write job has gone out, the controller has answered it and the parameter

@@ -10,7 +10,7 @@
 #include "app/monitor_session.h"
 #include "comm/messages.h"
 #include "monitor/poll_decoder.h"
-#include "monitor/ui/control_binder.h"
+#include "screen/qt/control_binder.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
 #include "test_support.h"

@@ -88,14 +88,14 @@ void ParamsPanelTest::everyControlHasAWidgetOfItsKind() {
   PanelOnSim rig(1, dialogs);
   const velkor::params::PanelModel designed = velkor::params::designedPanel();
   for (const auto& [name, state] : designed.controls()) {
-    QWidget* w = rig.panel->binder().find(name);
+    QWidget* w = rig.panel->binder().findWidget(name);
     QVERIFY2(w, name.c_str());
-    if (!state.items.empty()) QVERIFY2(qobject_cast<QComboBox*>(w), name.c_str());
-    if (state.maxLength > 0) QVERIFY2(qobject_cast<QLineEdit*>(w), name.c_str());
+    if (!state.items.valueOr({}).empty()) QVERIFY2(qobject_cast<QComboBox*>(w), name.c_str());
+    if (state.maxLength.valueOr(0) > 0) QVERIFY2(qobject_cast<QLineEdit*>(w), name.c_str());
   }
   // Greying the boxes must leave these usable: they lie on the panel itself.
   for (const char* name : {"SV", "AT", "ATLb", "ComWrite", "ComWLb", "ProgDisp"}) {
-    QCOMPARE(rig.panel->binder().find(name)->parentWidget(), rig.panel);
+    QCOMPARE(rig.panel->binder().findWidget(name)->parentWidget(), rig.panel);
   }
 }
 
@@ -118,8 +118,18 @@ void ParamsPanelTest::widgetsShowTheControlStates() {
   QVERIFY(rig.connectAndRead());
   rig.runUntil([] { return false; }, 3000);  // the rest of the block, for model code 6
 
-  for (const auto& [name, s] : rig.editor.panel().controls()) {
-    QWidget* w = rig.panel->binder().find(name);
+  for (const auto& [name, state] : rig.editor.panel().controls()) {
+    QWidget* w = rig.panel->binder().findWidget(name);
+    // Every field of the panel's states is known (the designed panel fills them).
+    struct {
+      std::vector<std::string> items;
+      int itemIndex;
+      std::string text;
+      int maxLength;
+      bool enabled, visible, front;
+    } s{state.items.valueOr({}),    state.itemIndex.valueOr(-1), state.text.valueOr({}),
+        state.maxLength.valueOr(0), state.enabled == true,       state.visible == true,
+        state.front == true};
     QVERIFY2(w, name.c_str());
     const QByteArray what = QByteArray::fromStdString(name);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -399,11 +409,11 @@ void ParamsPanelTest::togglePanelWritesItsBitAndShowsIt() {
   const bool set = (after & 0x8) != 0;
 
   QTest::mouseClick(peak, Qt::LeftButton);
-  QCOMPARE(peak->styleSheet().contains(QStringLiteral("#800080")), set);  // at once
+  QCOMPARE(peak->palette().color(QPalette::Window) == QColor(0x80, 0x00, 0x80), set);  // at once
   QVERIFY(rig.runUntilReRead());
   QVERIFY(wrote(rig.writes(), 0x1108, after));
   QCOMPARE(rig.reg(0x1108), after);
-  QCOMPARE(peak->styleSheet().contains(QStringLiteral("#800080")), set);
+  QCOMPARE(peak->palette().color(QPalette::Window) == QColor(0x80, 0x00, 0x80), set);
   QCOMPARE(find<QLineEdit>(rig, "PeakHX1")->isVisibleTo(rig.panel), set);
 }
 

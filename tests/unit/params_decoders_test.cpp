@@ -106,19 +106,19 @@ TEST(HardwareOptions, SingleOutputItemsComeAndGoWithBit3) {
   EditorFixture f(6);
   f.addSlot(1, 6);
   f.reply(17, {{2, 7}, {7, 0x0008}});
-  EXPECT_EQ(f.at("HeatCoolX").items.size(), 6u);
+  EXPECT_EQ(f.editor.panel().items("HeatCoolX").size(), 6u);
   EXPECT_EQ(f.at("HeatCoolX").itemIndex, -1);  // "Cool" is not on offer
 
   f.select(1);
   f.reply(17, {{2, 7}, {7, 0}});
-  const auto& items = f.at("HeatCoolX").items;
+  const auto items = f.editor.panel().items("HeatCoolX");
   ASSERT_EQ(items.size(), 8u);
   EXPECT_EQ(items[6], "Heat");
   EXPECT_EQ(items[7], "Cool");
   EXPECT_EQ(f.at("HeatCoolX").itemIndex, 7);
 
   f.reply(17, {{7, 0}});  // already there: not appended twice
-  EXPECT_EQ(f.at("HeatCoolX").items.size(), 8u);
+  EXPECT_EQ(f.editor.panel().items("HeatCoolX").size(), 8u);
 }
 
 TEST(HardwareOptions, TrimsOfMissingOutputsHidden) {
@@ -255,8 +255,8 @@ TEST(ModelZeroBlock, TenfoldFieldsKeepTheirSign) {
   EXPECT_EQ(f.at("PDOffset").text, "- 5.0");
   EXPECT_EQ(f.at("PVTune").text, "- 5.0");
   EXPECT_EQ(f.at("IOffset").text, "12.0");
-  EXPECT_EQ(f.at("OUTQ1").text, "50");  // manual output of model code 0 in whole percent
-  EXPECT_TRUE(f.at("PDOffset").front);  // no integral action: the PD offset is in front
+  EXPECT_EQ(f.at("OUTQ1").text, "50");      // manual output of model code 0 in whole percent
+  EXPECT_EQ(f.at("PDOffset").front, true);  // no integral action: the PD offset is in front
 }
 
 TEST(ModelTwoBlock, OutputUsesAndLock) {

@@ -66,7 +66,7 @@ class EngineWithEditor {
   int connectUntilPanelShown() {
     engine.toggleSlot(0, {1, 2, 3, 4});
     int transactions = 0;
-    while (!editor.panel().at("ParaPL").visible && transactions < 500 && state.AwaitingReply) {
+    while (!editor.panel().visible("ParaPL") && transactions < 500 && state.AwaitingReply) {
       answer();
       ++transactions;
     }
@@ -85,7 +85,7 @@ class EngineWithEditor {
     }
   }
 
-  std::string sv() const { return editor.panel().at("SV").text; }
+  std::string sv() const { return editor.panel().text("SV"); }
   int reg(int r) const { return controller->registers().get(static_cast<std::uint16_t>(r)); }
 
   monitor::MonitorState state;
@@ -111,17 +111,17 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
   for (const auto& c : cases) {
     EngineWithEditor e(c.model);
     const int transactions = e.connectUntilPanelShown();
-    ASSERT_TRUE(e.editor.panel().at("ParaPL").visible) << c.model;
+    ASSERT_EQ(e.editor.panel().at("ParaPL").visible, true) << c.model;
     const ControlState& input = e.editor.panel().at(c.input);
-    EXPECT_TRUE(input.front) << c.model;
-    EXPECT_GE(input.itemIndex, 0) << c.model;
+    EXPECT_EQ(input.front, true) << c.model;
+    EXPECT_GE(input.itemIndex.valueOr(-1), 0) << c.model;
     if (c.comWrite) {
       EXPECT_EQ(e.editor.panel().at(c.comWrite).itemIndex, 1) << c.model;
     }
-    EXPECT_TRUE(e.editor.panel().at("TempBox").enabled) << c.model;
+    EXPECT_EQ(e.editor.panel().at("TempBox").enabled, true) << c.model;
     // The simulated controllers start at SV 1000 with one decimal.
     EXPECT_EQ(e.sv(), "100.0") << c.model;
-    EXPECT_EQ(e.editor.panel().at("FWVersion").text.rfind("F/W Version ", 0), 0u) << c.model;
+    EXPECT_EQ(e.editor.panel().text("FWVersion").rfind("F/W Version ", 0), 0u) << c.model;
     EXPECT_TRUE(e.editor.panel().unknownNames().empty());
     // Identification, the status cycle and the block read of one controller.
     EXPECT_LT(transactions, 60) << c.model;
@@ -131,9 +131,9 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
 TEST(EngineWithEditor, LockedModelTwoShowsNotAvailable) {
   EngineWithEditor e(2, 2);
   e.connectUntilPanelShown();
-  ASSERT_TRUE(e.editor.panel().at("ParaPL").visible);
+  ASSERT_EQ(e.editor.panel().at("ParaPL").visible, true);
   EXPECT_EQ(e.editor.panel().at("Pb").text, "N/A");
-  EXPECT_TRUE(e.editor.panel().at("SV").enabled);
+  EXPECT_EQ(e.editor.panel().at("SV").enabled, true);
   EXPECT_EQ(e.editor.panel().at("LockStatus").itemIndex, 2);
 }
 
@@ -166,8 +166,8 @@ TEST(EngineWithEditor, ComWriteSwitchedOffGreysThePanel) {
   EXPECT_EQ(e.editor.commitListChoice("ComWrite", 0).outcome, WriteOutcome::Written);
   e.runUntilWrittenAndReRead();
   EXPECT_EQ(e.editor.panel().at("ComWrite").itemIndex, 0);
-  EXPECT_FALSE(e.editor.panel().at("TempBox").enabled);
-  EXPECT_TRUE(e.editor.panel().at("ComWrite").enabled);
+  EXPECT_EQ(e.editor.panel().at("TempBox").enabled, false);
+  EXPECT_EQ(e.editor.panel().at("ComWrite").enabled, true);
   EXPECT_EQ(e.editor.commitEdit("SV", "20").outcome, WriteOutcome::Refused);
 }
 

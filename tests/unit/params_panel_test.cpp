@@ -15,12 +15,12 @@ using testing::EditorFixture;
 
 TEST(DesignedPanel, EveryControlThatWritesHasItsRow) {
   const PanelModel panel = designedPanel();
-  EXPECT_FALSE(panel.at("ParaPL").visible);
+  EXPECT_EQ(panel.at("ParaPL").visible, false);
   for (const auto& [name, state] : panel.controls()) {
-    if (state.maxLength > 0) {
+    if (state.maxLength.valueOr(0) > 0) {
       EXPECT_TRUE(editRow(name).has_value()) << name;
     }
-    if (!state.items.empty()) {
+    if (!state.items.valueOr({}).empty()) {
       EXPECT_TRUE(listRow(name).has_value()) << name;
     }
   }
@@ -79,8 +79,8 @@ TEST(Arrangement, EachModelCodeBringsItsBoxesToTheFront) {
       EXPECT_EQ(f.at(name).front, wanted) << "model " << c.model << " " << name;
     }
     if (c.model != 6) {
-      EXPECT_FALSE(f.at("PIDitemX").visible) << c.model;
-      EXPECT_FALSE(f.at("FuzzyGain").visible) << c.model;
+      EXPECT_EQ(f.at("PIDitemX").visible, false) << c.model;
+      EXPECT_EQ(f.at("FuzzyGain").visible, false) << c.model;
     }
   }
 }
@@ -130,8 +130,8 @@ TEST(Visibility, ModelOneHeatCoolMode) {
     EXPECT_EQ(f.at("Hyst2").visible, twoOutputs) << mode;
     EXPECT_EQ(f.at("DeadBand2").visible, twoOutputs) << mode;
     EXPECT_EQ(f.at("Coeff").visible, twoOutputs) << mode;
-    EXPECT_TRUE(f.at("SALMode").visible);
-    EXPECT_TRUE(f.at("Pointer").visible);
+    EXPECT_EQ(f.at("SALMode").visible, true);
+    EXPECT_EQ(f.at("Pointer").visible, true);
   }
 }
 
@@ -139,11 +139,11 @@ TEST(Visibility, ModelZeroHasNeitherDecimalListNorSecondOutput) {
   EditorFixture f(0);
   f.select(0);
   f.readBlock();
-  EXPECT_FALSE(f.at("Pointer").visible);
-  EXPECT_FALSE(f.at("OUTQ2").visible);
-  EXPECT_FALSE(f.at("ALM3Mode").visible);
-  EXPECT_FALSE(f.at("SALMode").visible);
-  EXPECT_TRUE(f.at("ComWrite").visible);
+  EXPECT_EQ(f.at("Pointer").visible, false);
+  EXPECT_EQ(f.at("OUTQ2").visible, false);
+  EXPECT_EQ(f.at("ALM3Mode").visible, false);
+  EXPECT_EQ(f.at("SALMode").visible, false);
+  EXPECT_EQ(f.at("ComWrite").visible, true);
   EXPECT_EQ(f.at("ComWLb").text, "Com.Write");
   EXPECT_EQ(f.editor.state().Menus.Upload, true);
   EXPECT_EQ(f.editor.state().Menus.RampSoakProgram, false);
@@ -174,13 +174,13 @@ TEST(Visibility, ModelTwoOutputUses) {
     EXPECT_EQ(f.at("OUTQ1").visible, c.out1) << what;
     EXPECT_EQ(f.at("HCPeriod2").visible, c.out2) << what;
     EXPECT_EQ(f.at("DeadBand1").visible, c.deadBand) << what;
-    EXPECT_FALSE(f.at("ALM3Mode").visible);
+    EXPECT_EQ(f.at("ALM3Mode").visible, false);
     EXPECT_EQ(f.at("HeatCoolLb").text, "Out1");
     EXPECT_EQ(f.at("ComWLb").text, "Out2");
-    EXPECT_FALSE(f.at("HeatCool").visible);
-    EXPECT_FALSE(f.at("ComWrite").visible);
-    EXPECT_TRUE(f.at("Out1Sel").visible);
-    EXPECT_TRUE(f.at("SecurityPL").visible);
+    EXPECT_EQ(f.at("HeatCool").visible, false);
+    EXPECT_EQ(f.at("ComWrite").visible, false);
+    EXPECT_EQ(f.at("Out1Sel").visible, true);
+    EXPECT_EQ(f.at("SecurityPL").visible, true);
   }
 }
 
@@ -189,7 +189,7 @@ TEST(SecurityLevels, LockedModelTwoShowsNotAvailable) {
     EditorFixture f(2, level);
     f.select(0);
     f.editor.panelFromStatus();
-    EXPECT_TRUE(f.at("ParaPL").visible);
+    EXPECT_EQ(f.at("ParaPL").visible, true);
     EXPECT_EQ(f.at("PVTune").text, "N/A");
     EXPECT_EQ(f.at("Pb").text, "N/A");
     EXPECT_EQ(f.at("ALM1Mode").text, "N/A");
@@ -198,9 +198,9 @@ TEST(SecurityLevels, LockedModelTwoShowsNotAvailable) {
     EXPECT_EQ(f.at("InputB").itemIndex, -1);
     EXPECT_EQ(f.at("Unit").itemIndex, -1);
     EXPECT_EQ(f.at("AT").itemIndex, -1);
-    EXPECT_FALSE(f.at("AT").enabled);
-    EXPECT_FALSE(f.at("TempBox").enabled);
-    EXPECT_FALSE(f.at("CtrlBox").enabled);
+    EXPECT_EQ(f.at("AT").enabled, false);
+    EXPECT_EQ(f.at("TempBox").enabled, false);
+    EXPECT_EQ(f.at("CtrlBox").enabled, false);
     EXPECT_EQ(f.at("SV").enabled, level == 2) << level;
     EXPECT_EQ(f.at("LockStatus").itemIndex, level == 2 ? 2 : 1) << level;
     EXPECT_EQ(f.editor.state().Menus.Upload, false) << level;
@@ -214,8 +214,8 @@ TEST(SecurityLevels, UnlockedModelTwoEditableOnlyAtFullAccess) {
     f.select(0);
     f.readBlock({{19, {{0, 250}}}});
     EXPECT_EQ(f.at("SV").text, "25.0");
-    EXPECT_TRUE(f.at("SV").enabled);
-    EXPECT_TRUE(f.at("AT").enabled);
+    EXPECT_EQ(f.at("SV").enabled, true);
+    EXPECT_EQ(f.at("AT").enabled, true);
     EXPECT_EQ(f.at("TempBox").enabled, level == 8) << level;
     EXPECT_EQ(f.at("PIDBox").enabled, level == 8) << level;
     EXPECT_EQ(f.at("Pointer").itemIndex, 1);
@@ -241,27 +241,27 @@ TEST(Enabling, ComWriteOffGreysAllButComWrite) {
   one.readBlock({{15, {{6, 0}}}});
   for (const char* box :
        {"AdjustBox", "AlmBox", "ManuBox", "OnOffBox", "PIDBox", "TempBox", "CtrlBox"}) {
-    EXPECT_FALSE(one.at(box).enabled) << box;
+    EXPECT_EQ(one.at(box).enabled, false) << box;
   }
-  EXPECT_FALSE(one.at("AT").enabled);
-  EXPECT_FALSE(one.at("SV").enabled);
-  EXPECT_FALSE(one.at("CtrlXBox").enabled);
-  EXPECT_TRUE(one.at("ComWrite").enabled);
-  EXPECT_TRUE(one.at("ComWrite").visible);
+  EXPECT_EQ(one.at("AT").enabled, false);
+  EXPECT_EQ(one.at("SV").enabled, false);
+  EXPECT_EQ(one.at("CtrlXBox").enabled, false);
+  EXPECT_EQ(one.at("ComWrite").enabled, true);
+  EXPECT_EQ(one.at("ComWrite").visible, true);
   EXPECT_EQ(one.at("ComWrite").itemIndex, 0);
 
   one.readBlock({{15, {{6, 1}}}});
-  EXPECT_TRUE(one.at("TempBox").enabled);
-  EXPECT_TRUE(one.at("AT").enabled);
+  EXPECT_EQ(one.at("TempBox").enabled, true);
+  EXPECT_EQ(one.at("AT").enabled, true);
 
   EditorFixture six(6);
   six.select(0);
   six.readBlock({{15, {{6, 0}}}});
-  EXPECT_TRUE(six.at("CtrlXBox").enabled);
-  EXPECT_TRUE(six.at("ComWriteX").enabled);
+  EXPECT_EQ(six.at("CtrlXBox").enabled, true);
+  EXPECT_EQ(six.at("ComWriteX").enabled, true);
   EXPECT_EQ(six.at("ComWriteX").itemIndex, 0);
   for (const char* name : {"LockStatusX", "RunStopX", "ATX", "AlmXBox", "AddFuncPL", "SV"}) {
-    EXPECT_FALSE(six.at(name).enabled) << name;
+    EXPECT_EQ(six.at(name).enabled, false) << name;
   }
 }
 
@@ -294,9 +294,9 @@ TEST(ControlMethod, BoxAndRowsPerModelCode) {
       f.reply(17);
     }
     const std::string what = std::to_string(c.model) + "/" + std::to_string(c.method);
-    EXPECT_TRUE(f.at(c.box).front) << what;
-    for (const char* name : c.shown) EXPECT_TRUE(f.at(name).visible) << what << " " << name;
-    for (const char* name : c.hidden) EXPECT_FALSE(f.at(name).visible) << what << " " << name;
+    EXPECT_EQ(f.at(c.box).front, true) << what;
+    for (const char* name : c.shown) EXPECT_EQ(f.at(name).visible, true) << what << " " << name;
+    for (const char* name : c.hidden) EXPECT_EQ(f.at(name).visible, false) << what << " " << name;
   }
 }
 
@@ -313,19 +313,19 @@ TEST(FactoryCode, HidesTheAlternateFunctionsAndPidGroups) {
   EditorFixture six(6);
   six.select(0);
   six.readBlock();
-  EXPECT_TRUE(six.at("AddFuncPL").visible);
+  EXPECT_EQ(six.at("AddFuncPL").visible, true);
   six.editor.setFactoryCodeInPasswordBox(true);
   six.readBlock();
-  EXPECT_FALSE(six.at("AddFuncPL").visible);
+  EXPECT_EQ(six.at("AddFuncPL").visible, false);
   six.editor.setFactoryCodeInPasswordBox(false);
   six.readBlock();
-  EXPECT_TRUE(six.at("AddFuncPL").visible);
+  EXPECT_EQ(six.at("AddFuncPL").visible, true);
 
   EditorFixture one(1);
   one.select(0);
   one.editor.setFactoryCodeInPasswordBox(true);
   one.readBlock();
-  EXPECT_FALSE(one.at("PIDGroupBox").visible);
+  EXPECT_EQ(one.at("PIDGroupBox").visible, false);
 }
 
 TEST(PasswordBox, OtherWordShowsSecurityForModelOneAtPid) {
@@ -343,7 +343,7 @@ TEST(PasswordBox, OtherWordShowsSecurityForModelOneAtPid) {
     f.select(0);
     // Model code 0 reads its control method with kind 16, the others with kind 17.
     f.readBlock({{16, {{1, c.method}}}, {17, {{1, c.method}}}});
-    EXPECT_FALSE(f.at("SecurityPL").visible) << what;
+    EXPECT_EQ(f.at("SecurityPL").visible, false) << what;
     EditorContext ctx = f.editor.context();
     ShowSecurityAfterOtherWord(ctx);
     EXPECT_EQ(f.at("SecurityPL").visible, c.security) << what;
@@ -375,7 +375,7 @@ TEST(FactoryControls, ShownByTheFirstFactoryReplyInFactoryMode) {
   f.reply(25);
   f.editor.showFactoryControls(false);
   EXPECT_FALSE(f.monitor.FactoryControlsShown);
-  EXPECT_FALSE(f.at("TCGain").visible);
+  EXPECT_EQ(f.at("TCGain").visible, false);
 }
 
 TEST(PanelShowing, FirstCompleteBlockShowsThePanel) {
@@ -383,17 +383,17 @@ TEST(PanelShowing, FirstCompleteBlockShowsThePanel) {
   f.select(0);
   f.reply(15);
   f.reply(16);
-  EXPECT_FALSE(f.at("ParaPL").visible);
+  EXPECT_EQ(f.at("ParaPL").visible, false);
   f.reply(17);
   f.reply(18);
   f.reply(19);
-  EXPECT_TRUE(f.at("ParaPL").visible);
+  EXPECT_EQ(f.at("ParaPL").visible, true);
   EXPECT_TRUE(f.monitor.ParameterPanelShown);
 
   EditorFixture trend(1);
   trend.monitor.TrendViewShown = true;
   trend.readBlock();
-  EXPECT_FALSE(trend.at("ParaPL").visible);
+  EXPECT_EQ(trend.at("ParaPL").visible, false);
   EXPECT_FALSE(trend.monitor.ParameterPanelShown);
 }
 
@@ -426,9 +426,9 @@ TEST(AlarmOptions, PanelsFollowModesOptionsAndAlarmThree) {
     f.readBlock({{15, {{0, 0}, {2, c.mode3}}},
                  {17, {{7, c.hardware}}},
                  {20, {{0, 0x08}, {2, c.options3}}}});
-    EXPECT_FALSE(f.at("ALMX1SbyPL").visible);  // alarm 1 disabled
-    EXPECT_TRUE(f.at("PeakHX1").visible);
-    EXPECT_FALSE(f.at("PeakLX2").visible);
+    EXPECT_EQ(f.at("ALMX1SbyPL").visible, false);  // alarm 1 disabled
+    EXPECT_EQ(f.at("PeakHX1").visible, true);
+    EXPECT_EQ(f.at("PeakLX2").visible, false);
     EXPECT_EQ(f.at("ALMX3HoldPL").visible, c.panels3) << c.hardware << "/" << c.mode3;
     EXPECT_EQ(f.at("PeakHX3").visible, c.peaks3) << c.hardware << "/" << c.mode3;
   }
@@ -451,29 +451,29 @@ TEST(SvControl, EachSourceShowsItsRows) {
     EditorFixture f(6);
     f.reply(22, {{0, c.source}});
     if (c.shown) {
-      EXPECT_TRUE(f.at(c.shown).visible) << c.source;
+      EXPECT_EQ(f.at(c.shown).visible, true) << c.source;
     }
-    for (const char* name : c.hidden) EXPECT_FALSE(f.at(name).visible) << c.source << name;
+    for (const char* name : c.hidden) EXPECT_EQ(f.at(name).visible, false) << c.source << name;
   }
 }
 
 TEST(OptionWord, InputsFittedAndCurrentOutputs) {
   EditorFixture f(6);
   f.reply(25, {{0, 2}});
-  EXPECT_FALSE(f.at("ALMX2Mode").visible);
-  EXPECT_FALSE(f.at("DLSetX2").visible);
+  EXPECT_EQ(f.at("ALMX2Mode").visible, false);
+  EXPECT_EQ(f.at("DLSetX2").visible, false);
 
   f.slot().HeatCoolMode = 4;
   f.reply(29, {{0, (1 << 0) | (1 << 3) | (1 << 5)}});
-  EXPECT_TRUE(f.at("CT1MX").visible);
-  EXPECT_FALSE(f.at("CT2MX").visible);  // single control output
-  EXPECT_TRUE(f.at("Evt2MX").visible);
-  EXPECT_FALSE(f.at("Evt1MXLb").visible);
-  EXPECT_FALSE(f.at("Exec8PL").visible);
+  EXPECT_EQ(f.at("CT1MX").visible, true);
+  EXPECT_EQ(f.at("CT2MX").visible, false);  // single control output
+  EXPECT_EQ(f.at("Evt2MX").visible, true);
+  EXPECT_EQ(f.at("Evt1MXLb").visible, false);
+  EXPECT_EQ(f.at("Exec8PL").visible, false);
 
   f.slot().HeatCoolMode = 2;
   f.reply(29, {{0, 1 << 3}});
-  EXPECT_TRUE(f.at("CT2PL").visible);
+  EXPECT_EQ(f.at("CT2PL").visible, true);
 }
 
 TEST(DecimalPointList, ModelTwoDoesNotInheritAnotherControllersPoint) {
@@ -500,13 +500,13 @@ TEST(ProgramDisplay, TakesThePlaceOfTheSetValueBox) {
   EditorFixture f(6);
   f.editor.showProgramDisplay(2);
   EXPECT_TRUE(f.editor.programDisplayShown());
-  EXPECT_FALSE(f.at("SV").visible);
+  EXPECT_EQ(f.at("SV").visible, false);
   EXPECT_EQ(f.at("ProgDisp").itemIndex, 2);
   f.reply(19, {{0, 100}});  // a block read fills SV but leaves it behind the program display
-  EXPECT_FALSE(f.at("SV").visible);
+  EXPECT_EQ(f.at("SV").visible, false);
   f.editor.showProgramDisplay(std::nullopt);
-  EXPECT_TRUE(f.at("SV").visible);
-  EXPECT_FALSE(f.at("ProgDisp").visible);
+  EXPECT_EQ(f.at("SV").visible, true);
+  EXPECT_EQ(f.at("ProgDisp").visible, false);
 }
 
 TEST(PidGroups, OnlyModelSixFromFirmware250) {
@@ -521,7 +521,7 @@ TEST(PidGroups, OnlyModelSixFromFirmware250) {
     f.monitor.Slots[0].FirmwareVersion = c.firmware;
     EXPECT_EQ(f.editor.canOpenPidGroups(), c.opens) << c.model << " " << c.firmware;
     f.reply(2);
-    EXPECT_EQ(f.at("PIDitemLb").hint, c.opens ? "Double Click to edit" : "");
+    EXPECT_EQ(f.at("PIDitemLb").hint.valueOr(""), c.opens ? "Double Click to edit" : "");
   }
 }
 

@@ -10,7 +10,7 @@
 #include "comm/dialogs.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/monitor_screen.h"
-#include "monitor/ui/control_binder.h"
+#include "screen/qt/control_binder.h"
 
 namespace Ui {
 class PMonitor;

@@ -37,7 +37,7 @@ ParameterPanel::ParameterPanel(params::ParamEditor& editor, monitor::MonitorEngi
                      static_cast<QWidget*>(m_ui->SV), static_cast<QWidget*>(m_ui->ProgDisp)}) {
     w->raise();
   }
-  m_binder.applyAll(m_editor.panel());
+  m_binder.applyAll(m_editor.panel().states());
   m_editor.panel().takeTouched();
   connectControls();
 }
@@ -113,7 +113,7 @@ void ParameterPanel::finish(const params::WriteResult& result) {
 }
 
 void ParameterPanel::refresh() {
-  m_binder.applyTouched(m_editor.panel());
+  m_binder.applyChanged(m_editor.panel().states());
   params::MenuDecisions& menus = m_editor.state().Menus;
   if (menus.Upload) emit uploadMenuEnabled(*menus.Upload);
   if (menus.RampSoakProgram) emit rampSoakMenuEnabled(*menus.RampSoakProgram);

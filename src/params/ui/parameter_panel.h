@@ -10,7 +10,7 @@
 #include "monitor/monitor_engine.h"
 #include "params/edit_rules.h"
 #include "params/param_editor.h"
-#include "params/ui/panel_binder.h"
+#include "screen/qt/control_binder.h"
 
 namespace Ui {
 class ParaPL;
@@ -49,7 +49,7 @@ class ParameterPanel : public QWidget {
   void reset();
 
   params::ParamEditor& editor() { return m_editor; }
-  PanelBinder& binder() { return m_binder; }
+  ControlBinder& binder() { return m_binder; }
 
  signals:
   // A text for the diagnostics label ErrMessage.
@@ -71,7 +71,7 @@ class ParameterPanel : public QWidget {
   params::ParamEditor& m_editor;
   monitor::MonitorEngine& m_engine;
   comm::Dialogs& m_dialogs;
-  PanelBinder m_binder;
+  ControlBinder m_binder;
 };
 
 }  // namespace velkor::ui
