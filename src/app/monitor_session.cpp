@@ -19,7 +19,7 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       m_engine(m_state, m_line, m_feed) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
-  m_editor.setJobSink(&m_engine);
+  m_editor.setEngine(&m_engine);
   m_window = std::make_unique<ui::MonitorWindow>(m_engine, m_screen, dialogs, parent);
   m_window->setOpenErrorSource([this] { return m_line.lastError(); });
 
@@ -42,12 +42,7 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
   if (auto* box = window->findChild<QLineEdit*>("PassEdit")) {
     QObject::connect(box, &QLineEdit::returnPressed, m_panel, [this, box] {
       const monitor::HiddenWord word = monitor::hiddenWordOf(box->text().toStdString());
-      m_editor.setFactoryCodeInPasswordBox(word == monitor::HiddenWord::Factory);
-      if (word == monitor::HiddenWord::Other) {
-        params::EditorContext panel = m_editor.context();
-        params::ShowSecurityAfterOtherWord(panel);
-        m_panel->showFactoryControls(false);
-      }
+      m_editor.passwordWord(word);
       m_panel->refresh();
     });
   }

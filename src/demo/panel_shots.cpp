@@ -42,7 +42,7 @@ int takePanelShots(const QString& folder) {
     // Painted in full once the last kind of the controller's block has arrived (a locked model
     // code 2 controller shows its panel from the status cycle).
     const bool shown = rig.runUntil([&] {
-      if (!rig.editor.panel().visible("ParaPL")) return false;
+      if (!rig.state.ParameterPanelShown) return false;
       if (shot.model == 2 && shot.securityLevel < 4) return true;
       for (const auto& poll : rig.seen.polls) {
         if (poll.kind == rig.lastBlockKind()) return true;

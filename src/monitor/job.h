@@ -87,12 +87,4 @@ class Job {
   int m_progress = 0;
 };
 
-// Where jobs are raised: the engine, or a recorder in tests. False when the job was not taken
-// (no controller selected, or the monitor is not polling); its report has been told "stopped".
-class JobSink {
- public:
-  virtual ~JobSink() = default;
-  virtual bool raise(std::unique_ptr<Job> job) = 0;
-};
-
 }  // namespace velkor::monitor

@@ -54,6 +54,47 @@ bool MonitorEngine::raise(std::unique_ptr<Job> job) {
   return true;
 }
 
+void MonitorEngine::readParametersAgain() {
+  m_state.RefreshParameters = true;
+}
+
+void MonitorEngine::showDecimals(int decimalCode) {
+  if (!m_state.hasSelection()) return;
+  m_state.selected().DecimalCode = decimalCode;
+}
+
+void MonitorEngine::setFactoryMode(bool on) {
+  if (on) {
+    m_state.FactoryMode = true;
+    m_state.RefreshParameters = true;
+    return;
+  }
+  m_state.FactoryMode = false;
+  if (m_state.FactoryControlsShown) {
+    m_state.FactoryControlsShown = false;
+    m_observer.hideFactoryControls();
+  }
+}
+
+void MonitorEngine::clearCounters(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  m_state.Slots[slot].ExecCount = 0;
+  m_state.Slots[slot].ErrorCount = 0;
+  m_observer.countersCleared(slot);
+}
+
+void MonitorEngine::setTrendViewShown(bool shown) {
+  m_state.TrendViewShown = shown;
+}
+
+void MonitorEngine::reset() {
+  endJobs(JobEnd::Stopped);
+  ResetMonitor(m_state);
+  m_state.TrendViewShown = false;
+  // Every lamp is painted anew with the first LED byte.
+  for (Slot& slot : m_state.Slots) slot.LedStatus = 255;
+}
+
 void MonitorEngine::endJobs(JobEnd how, int slot) {
   for (auto it = m_jobs.begin(); it != m_jobs.end();) {
     Job& job = **it;

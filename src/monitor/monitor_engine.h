@@ -10,6 +10,7 @@
 
 #include "comm/frame.h"
 #include "monitor/job.h"
+#include "monitor/monitor_commands.h"
 #include "monitor/monitor_line.h"
 #include "monitor/monitor_observer.h"
 #include "monitor/monitor_state.h"
@@ -25,7 +26,7 @@ enum class InFlight { None, Job, Poll };
 // The monitor's polling loop: one request in flight, jobs before polls, every reply checked,
 // decoded once, dispatched and followed by exactly one next request. The engine owns the jobs
 // raised on it and ends each of them exactly once.
-class MonitorEngine : public JobSink {
+class MonitorEngine : public MonitorCommands {
  public:
   MonitorEngine(MonitorState& state, MonitorLine& line, MonitorObserver& observer);
   ~MonitorEngine() override;
@@ -43,6 +44,13 @@ class MonitorEngine : public JobSink {
   // Jobs: served in the order raised, before polling, on the selected controller only. A job
   // raised for any other slot, or while nothing is polled, is not taken and ends "stopped".
   bool raise(std::unique_ptr<Job> job) override;
+  void readParametersAgain() override;
+  void showDecimals(int decimalCode) override;
+  void setFactoryMode(bool on) override;
+  void clearCounters(int slot) override;
+  void setTrendViewShown(bool shown) override;
+  // The monitor window is shown: loop, counters and slots start afresh; jobs end.
+  void reset();
   bool hasJobs() const { return !m_jobs.empty(); }
   const Job* currentJob() const { return m_jobs.empty() ? nullptr : m_jobs.front().get(); }
 

@@ -22,6 +22,7 @@ class MonitorObserver {
   virtual void errorCountsChanged() {}
   virtual void execCountChanged(int /*slot*/) {}
   virtual void linkLamp(int /*slot*/, LinkLamp /*colour*/) {}
+  virtual void countersCleared(int /*slot*/) {}
 
   // Loop and slot life
   virtual void slotConnectionChanged(int /*slot*/) {}  // Connected changed; look and menus follow

@@ -18,20 +18,12 @@ int word(std::span<const int> words, std::size_t i) {
 
 constexpr std::string_view kFrontLamps[] = {"ATLED",   "O1LED",   "O2LED", "ALM1LED",
                                             "ALM2LED", "ALM3LED", "DegC",  "DegF"};
-constexpr std::string_view kPidSetControls[] = {"PIDitemLb",       "PIDitemX",     "PidSVLb",
-                                                "PidSV",           "FuzzyGainLb",  "FuzzyGain",
-                                                "FuzzyDeadbandLb", "FuzzyDeadband"};
-constexpr std::string_view kFactoryGroupOne[] = {
-    "OutType1LB", "OutputType1", "RTDOfsLb", "RTDOfs",  "RTDGainLb", "RTDGain",  "TCOfsLb",
-    "TCOfs",      "TCGainLb",    "TCGain",   "ColdJLb", "ColdJ",     "ClearBt1", "ClearBt2"};
-constexpr std::string_view kFactoryGroupTwo[] = {"OutType2LB", "OutputType2", "mVOfsLb",
-                                                 "mVOfs",      "mVGainLb",    "mVGain"};
 // Input types of a model code 0 controller that read with one decimal.
 constexpr int kModel0DecimalInputs[] = {1, 3, 5, 11, 12, 14, 15};
 
 }  // namespace
 
-MonitorScreen::MonitorScreen(MonitorState& state) : m_state(state) {
+MonitorScreen::MonitorScreen(const MonitorState& state) : m_state(state) {
   m_shownLeds.fill(-1);
   designedLook();
 }
@@ -83,25 +75,21 @@ void MonitorScreen::setDisplayHeight(int height) {
 }
 
 void MonitorScreen::windowShown() {
-  ResetMonitor(m_state);
   for (const char* menu : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "WRITEALL", "RAMPSOAK1"}) {
     at(menu).enabled = false;
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    m_state.Slots[slot].LedStatus = 255;
-    m_shownLeds[slot] = 255;
+    m_shownLeds[slot] = -1;
     ResetSlotDisplay(slot);
   }
   ClearFrontPanel();
-  m_state.TrendViewShown = false;
   m_justConnected = -1;
+  m_programOnFront = false;
   flush();
 }
 
 void MonitorScreen::windowClosed() {
   for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = false;
-  m_state.ParameterPanelShown = false;
-  m_state.TrendViewShown = false;
   at("SETTING1").checked = false;
   at("PVRECORD1").checked = false;
   flush();
@@ -180,11 +168,9 @@ void MonitorScreen::ShowReading(int slot) {
   front.text = pv;
   if (s.ProgramRunning == 0) {
     at("SVDisp").text = sv;
-    if (m_programDisplayShown) {
-      m_programDisplayShown = false;
+    if (m_programOnFront) {
+      m_programOnFront = false;
       at("SVDisp").fontSize = font(26);
-      at("ProgDisp").visible = false;
-      at("SV").visible = true;
     }
   }
 }
@@ -250,12 +236,7 @@ void MonitorScreen::ShowProgramStatus(int slot) {
     ControlState& sv = at("SVDisp");
     sv.fontSize = font(word(words, 0) == 2 ? 24 : 26);
     sv.text = text;
-    if (!m_programDisplayShown) {
-      m_programDisplayShown = true;
-      at("ProgDisp").visible = true;
-      at("SV").visible = false;
-      at("ProgDisp").value = word(words, 0);
-    }
+    m_programOnFront = true;
   }
   at("SV", slot).text = text;
 }
@@ -328,34 +309,18 @@ void MonitorScreen::ArrangeFrontPanel() {
     at("PVDisp").front = true;
     at("SVDisp").front = true;
   }
-  if (a.hidePidSet) {
-    for (std::string_view name : kPidSetControls) at(name).visible = false;
-  }
-}
-
-void MonitorScreen::ShowFactoryControls(bool shown) {
-  m_state.FactoryControlsShown = shown;
-  for (std::string_view name : kFactoryGroupOne) at(name).visible = shown;
-  const int polledModel = m_state.Slots[clampSlot(m_state.PolledSlot)].modelCode();
-  const bool groupTwo = shown && polledModel != 0;
-  for (std::string_view name : kFactoryGroupTwo) at(name).visible = groupTwo;
 }
 
 // ---- commands ----
 
-void MonitorScreen::passwordEntered(std::string_view text) {
+std::optional<bool> MonitorScreen::passwordEntered(std::string_view text) {
   const bool has = m_state.hasSelection();
   const int model = has ? m_state.Slots[m_state.SelectedSlot].modelCode() : -1;
   const int comWrite = has ? m_state.selected().ComWriteEnabled : 255;
+  std::optional<bool> factoryMode;
   switch (hiddenWordOf(text)) {
     case HiddenWord::Factory:
-      if (has && factoryModeAllowed(model, comWrite)) {
-        m_state.FactoryMode = true;
-        m_state.RefreshParameters = true;
-        at("SecurityPL").visible = false;
-        at("AddFuncPL").visible = false;
-        if (model == 1) at("PIDGroupBox").visible = false;
-      }
+      if (has && factoryModeAllowed(model, comWrite)) factoryMode = true;
       break;
     case HiddenWord::TraceUp:
       at("DebugPL").visible = true;
@@ -366,14 +331,12 @@ void MonitorScreen::passwordEntered(std::string_view text) {
       at("ErrMessage").visible = false;
       break;
     case HiddenWord::Other:
-      ShowFactoryControls(false);
-      m_state.FactoryMode = false;
-      if (model == 2 || comWrite == 1) at("SecurityPL").visible = true;
-      if (model == 6) at("AddFuncPL").visible = true;
+      factoryMode = false;
       break;
   }
   at("FWVersion").front = true;
   flush();
+  return factoryMode;
 }
 
 void MonitorScreen::firmwareVersionDoubleClicked() {
@@ -388,10 +351,8 @@ void MonitorScreen::passwordLabelClicked() {
   flush();
 }
 
-void MonitorScreen::clearCounters(int slot) {
+void MonitorScreen::countersCleared(int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
-  m_state.Slots[slot].ExecCount = 0;
-  m_state.Slots[slot].ErrorCount = 0;
   at("ExecCnt", slot).text = "0";
   at("ErrCnt", slot).text = "0";
   if (noErrorsLeft(m_state)) {
@@ -408,7 +369,6 @@ void MonitorScreen::settingViewChosen() {
   at("DrawIme").visible = false;
   at("SETTING1").checked = true;
   at("PVRECORD1").checked = false;
-  m_state.TrendViewShown = false;
   flush();
 }
 
@@ -453,7 +413,6 @@ void MonitorScreen::pollReply(int slot, int kind, std::span<const int> /*words*/
         at("MENUPROPERTY1").enabled = true;
         if (m_state.hasSelection() && m_state.selected().FirmwareVersion >= 0x250) {
           at("PIDGROUPS1").enabled = true;
-          at("PIDitemLb").hint = "Double Click to edit";
         }
       }
       break;
@@ -479,13 +438,12 @@ void MonitorScreen::pollReply(int slot, int kind, std::span<const int> /*words*/
       if (model == 6) ShowRemoteInput(slot);
       break;
     case 15:
-    case 16:
+      if (isSelected(slot)) at("FWVersion").text = firmwareVersionText(s.FirmwareVersion);
       // The block read may have changed the decimal point: the readings follow at once.
       ShowReading(slot);
       break;
-    case 19:
-      // The parameter block is in: its panel appears the first time, unless the trend is shown.
-      if (!m_state.ParameterPanelShown && !m_state.TrendViewShown) showParameterPanel();
+    case 16:
+      ShowReading(slot);
       break;
     case 29:
       if (model == 6) ShowOptionPanels(slot);
@@ -536,8 +494,6 @@ void MonitorScreen::slotConnectionChanged(int slot) {
     ResetSlotDisplay(slot);
     if (m_state.ConnectedCount == 0) {
       for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = false;
-      m_state.ParameterPanelShown = false;
-      m_state.TrendViewShown = false;
       at("SETTING1").checked = false;
       at("PVRECORD1").checked = false;
     }
@@ -585,13 +541,7 @@ void MonitorScreen::closeWindow() {
 }
 
 void MonitorScreen::showParameterPanel() {
-  m_state.ParameterPanelShown = true;
   at("ParaPL").visible = true;
-  flush();
-}
-
-void MonitorScreen::hideFactoryControls() {
-  ShowFactoryControls(false);
   flush();
 }
 

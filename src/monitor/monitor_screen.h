@@ -2,14 +2,15 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "screen/control_state.h"
 #include "monitor/monitor_observer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/slot_display.h"
+#include "screen/control_state.h"
 
 namespace velkor::monitor {
 
@@ -29,7 +30,7 @@ inline constexpr std::string_view kRestingHint =
 // states that changed.
 class MonitorScreen : public MonitorObserver {
  public:
-  explicit MonitorScreen(MonitorState& state);
+  explicit MonitorScreen(const MonitorState& state);
 
   ControlStates& controls() { return m_controls; }
   const ControlStates& controls() const { return m_controls; }
@@ -44,7 +45,7 @@ class MonitorScreen : public MonitorObserver {
   // Window life
   void setDisplayHeight(int height);
   int displayHeight() const { return m_displayHeight; }
-  void windowShown();   // resets the engine state and every display
+  void windowShown();   // every display back to its start (after the engine's reset)
   void windowClosed();  // menus back to their closed look
 
   // Display operations
@@ -62,13 +63,13 @@ class MonitorScreen : public MonitorObserver {
   void ClearFrontPanel();
   void ShowSlotConnected(int slot, bool connected);
   void ShowSelection(int slot, bool selected);
-  void ShowFactoryControls(bool shown);
 
   // Commands of the window that only the screen handles
-  void passwordEntered(std::string_view text);
+  // The password box's word: the trace strip is the screen's own; the factory mode it returns
+  // for the window to hand to the engine (nullopt: unchanged).
+  std::optional<bool> passwordEntered(std::string_view text);
   void firmwareVersionDoubleClicked();
   void passwordLabelClicked();
-  void clearCounters(int slot);
   // The monitor's progress bar for a job the window raised (upload, download); a job of another
   // window shows on its own bar.
   void showProgress(int permille);
@@ -90,7 +91,7 @@ class MonitorScreen : public MonitorObserver {
   void restingChanged(bool resting) override;
   void closeWindow() override;
   void showParameterPanel() override;
-  void hideFactoryControls() override;
+  void countersCleared(int slot) override;
 
   // Sends the changes made so far to the window.
   void flush();
@@ -106,12 +107,12 @@ class MonitorScreen : public MonitorObserver {
   void showDiagnostics(int slot);
   void designedLook();
 
-  MonitorState& m_state;
+  const MonitorState& m_state;
   ControlStates m_controls;
   std::array<int, kSlotCount> m_shownLeds{};  // the LED byte each slot's lamps show
   int m_displayHeight = kDesignHeight;
   int m_justConnected = -1;
-  bool m_programDisplayShown = false;  // the panel's SV entry gave way to the program display
+  bool m_programOnFront = false;  // SVDisp shows the running program's status
   std::function<void()> m_changed;
   std::function<void()> m_close;
 };

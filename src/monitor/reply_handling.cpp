@@ -153,7 +153,14 @@ void MonitorEngine::pollReply(const comm::ReplyCheck& check) {
   // Decoded once, here: the screens read the slot record and the parameter block.
   const std::span<const int> words(s.ReplyWords.data(), count);
   decodePollReply(s, m_requestSlot, kind, words);
+  // The first factory reply in factory mode brings the factory controls.
+  if ((kind == 25 || kind == 26) && s.FactoryMode) s.FactoryControlsShown = true;
   m_observer.pollReply(m_requestSlot, kind, words);
+  // The parameter block is in: its panel appears the first time, unless the trend is shown.
+  if (kind == 19 && !s.ParameterPanelShown && !s.TrendViewShown) {
+    s.ParameterPanelShown = true;
+    m_observer.showParameterPanel();
+  }
   advance();
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/control_state.h"
 #include "monitor/monitor_state.h"
+#include "screen/control_state.h"
 
 namespace velkor::monitor {
 
@@ -78,6 +78,9 @@ Colour linkLampColour(LinkLamp lamp);
 
 // True when every slot's error count is 0.
 bool noErrorsLeft(const MonitorState& state);
+
+// "F/W Version " with the major number in decimal and the minor as two upper-case hex digits.
+std::string firmwareVersionText(int firmwareVersion);
 
 // The menu entry text of a slot: "DEVICE 3" or "DEVICE 3 (ACTIVE)".
 std::string deviceMenuText(int slot, bool connected);

@@ -15,7 +15,4 @@ using monitor::signedWord;
 // Item of RunStop/RunStopX: the run state itself, except that 4 also shows "Stop".
 int runStateIndex(int runState);
 
-// "F/W Version " with the major number in decimal and the minor as two upper-case hex digits.
-std::string firmwareVersionText(int firmwareVersion);
-
 }  // namespace velkor::params

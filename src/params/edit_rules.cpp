@@ -23,7 +23,7 @@ constexpr int kUnitEu = 2;
 WriteResult raiseWrite(EditorContext& ctx, int reg, int value, bool unlockFirst) {
   auto job = std::make_unique<monitor::WriteJob>(ctx.monitor.SelectedSlot, reg, value,
                                                  monitor::WriteJob::Options{unlockFirst, false});
-  if (!ctx.jobs || !ctx.jobs->raise(std::move(job))) return {WriteOutcome::Refused, {}};
+  if (!ctx.engine || !ctx.engine->raise(std::move(job))) return {WriteOutcome::Refused, {}};
   return {WriteOutcome::Written, {}};
 }
 
@@ -75,7 +75,6 @@ WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int item
   const auto row = listRow(list);
   if (!row) return {};
   const int model = ctx.model();
-  monitor::MonitorState& m = ctx.monitor;
   // A close-up without a valid choice (nothing selected) writes nothing.
   const int items = static_cast<int>(ctx.panel.items(list).size());
   if (itemIndex < 0 || itemIndex >= items) return {WriteOutcome::Refused, {}};
@@ -86,8 +85,10 @@ WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int item
     value = kLockNotSvWord;
   }
   if (model == 2 && list == "Pointer") {
-    ctx.selected().DecimalCode = itemIndex;
-    m.RefreshParameters = true;
+    if (ctx.engine) {
+      ctx.engine->showDecimals(itemIndex);
+      ctx.engine->readParametersAgain();
+    }
     return {WriteOutcome::DisplayOnly, {}};
   }
   const int reg = row->registerFor(model);
@@ -103,7 +104,6 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
   const auto row = editRow(box);
   if (!row) return {};
   const int model = ctx.model();
-  monitor::MonitorState& m = ctx.monitor;
   ctx.panel.setText(box, std::string(text));
 
   bool pad = false;
@@ -115,7 +115,7 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
   if (scaled != comm::kBadNumber && row->dividesFor(model)) value /= 10;
   // Not a number, or more than a register holds: the controller's value goes back in the box.
   if (scaled == comm::kBadNumber || !hasDigit(text) || !fitsRegister(value)) {
-    m.RefreshParameters = true;
+    if (ctx.engine) ctx.engine->readParametersAgain();
     return {WriteOutcome::NotANumber, kNotANumberMessage};
   }
 

@@ -272,8 +272,6 @@ void sidePanels(Builder& b) {
 
 PanelModel designedPanel() {
   Builder b;
-  b.box("ParaPL", "", true, false);
-  b.label("FWVersion", "Firmware Version");
   controlBoxes(b);
   inputBox(b);
   modeBoxes(b);

@@ -246,9 +246,8 @@ void ArrangeParameterBoxes(EditorContext& ctx) {
   if (model == 2) {
     // A model code 2 controller shows readings with the decimals the user picks for it; the
     // list must not carry another controller's decimal point into it.
-    monitor::Slot& slot = ctx.selected();
-    slot.DecimalCode = 1;
-    panel.setItemIndex("Pointer", slot.DecimalCode);
+    if (ctx.engine) ctx.engine->showDecimals(1);
+    panel.setItemIndex("Pointer", 1);
   }
 }
 
@@ -351,15 +350,9 @@ void ShowPanelEnabling(EditorContext& ctx) {
 void ShowPanelLayout(EditorContext& ctx) {
   applyVisibility(ctx);
   ShowPanelEnabling(ctx);
-  monitor::MonitorState& m = ctx.monitor;
-  if (!m.ParameterPanelShown && !m.TrendViewShown) {
-    ctx.panel.setVisible("ParaPL", true);
-    m.ParameterPanelShown = true;
-  }
 }
 
 void ShowFactoryControls(EditorContext& ctx, bool shown) {
-  ctx.monitor.FactoryControlsShown = shown;
   setVisible(ctx.panel, kFactoryGroupOne, shown);
   const int polled =
       ctx.monitor.Slots[ctx.monitor.PolledSlot < monitor::kSlotCount ? ctx.monitor.PolledSlot : 0]
@@ -367,10 +360,29 @@ void ShowFactoryControls(EditorContext& ctx, bool shown) {
   setVisible(ctx.panel, kFactoryGroupTwo, shown && polled != 0);
 }
 
-void ShowSecurityAfterOtherWord(EditorContext& ctx) {
+void ShowPasswordWord(EditorContext& ctx, monitor::HiddenWord word) {
   if (!ctx.monitor.hasSelection()) return;
-  if (ctx.model() == 1 && ctx.panel.itemIndex("CtrlSet") == 0) {
-    ctx.panel.setVisible("SecurityPL", true);
+  const int model = ctx.model();
+  switch (word) {
+    case monitor::HiddenWord::Factory:
+      if (!monitor::factoryModeAllowed(model, ctx.selected().ComWriteEnabled)) return;
+      ctx.panel.setVisible("SecurityPL", false);
+      ctx.panel.setVisible("AddFuncPL", false);
+      if (model == 1) ctx.panel.setVisible("PIDGroupBox", false);
+      return;
+    case monitor::HiddenWord::Other:
+      ShowFactoryControls(ctx, false);
+      if (model == 2 || ctx.selected().ComWriteEnabled == 1) {
+        ctx.panel.setVisible("SecurityPL", true);
+      }
+      if (model == 6) ctx.panel.setVisible("AddFuncPL", true);
+      if (model == 1 && ctx.panel.itemIndex("CtrlSet") == 0) {
+        ctx.panel.setVisible("SecurityPL", true);
+      }
+      return;
+    case monitor::HiddenWord::TraceUp:
+    case monitor::HiddenWord::TraceOut:
+      return;
   }
 }
 

@@ -69,8 +69,7 @@ void applyTrimVisibility(PanelModel& panel, int hw) {
 
 void paintKind15(EditorContext& ctx, Painter& p) {
   const ParameterBlock& b = ctx.monitor.Block;
-  monitor::Slot& slot = ctx.selected();
-  ctx.panel.setText("FWVersion", firmwareVersionText(ctx.monitor.selected().FirmwareVersion));
+  const monitor::Slot& slot = ctx.selected();
   if (p.model() == 0) {
     p.item("LockStatus", lockStateIndex(0, b.LockState, 0));
     return;
@@ -93,8 +92,8 @@ void paintKind15(EditorContext& ctx, Painter& p) {
   if (p.model() == 2) {
     // The decimal point of a model code 2 controller is the user's display choice.
     const int chosen = ctx.panel.itemIndex("Pointer");
-    if (chosen >= 0) slot.DecimalCode = chosen;
-    slot.DecimalCode = decimalCodeForUnit(slot.DecimalCode, b.Unit);
+    const int code = decimalCodeForUnit(chosen >= 0 ? chosen : slot.DecimalCode, b.Unit);
+    if (ctx.engine) ctx.engine->showDecimals(code);
   }
 }
 
@@ -286,14 +285,12 @@ void paintFactory(EditorContext& ctx, Painter& p, int kind) {
     p.value("mVOfs", b.LinearOffset, 0);
     p.value("mVGain", b.LinearGain, 0);
   }
-  if (ctx.monitor.FactoryMode && !ctx.monitor.FactoryControlsShown) {
-    ShowFactoryControls(ctx, true);
-  }
+  if (ctx.monitor.FactoryMode) ShowFactoryControls(ctx, true);
 }
 
 void paintParameters(EditorContext& ctx, Painter& p, int kind) {
   const ParameterBlock& b = ctx.monitor.Block;
-  monitor::Slot& slot = ctx.selected();
+  const monitor::Slot& slot = ctx.selected();
   switch (kind) {
     case 15:
       return paintKind15(ctx, p);

@@ -7,7 +7,7 @@
 
 namespace velkor::params {
 
-ParamEditor::ParamEditor(monitor::MonitorState& monitor)
+ParamEditor::ParamEditor(const monitor::MonitorState& monitor)
     : m_monitor(monitor), m_panel(designedPanel()) {}
 
 void ParamEditor::pollReply(int slot, int kind, std::span<const int> words) {
@@ -18,6 +18,26 @@ void ParamEditor::pollReply(int slot, int kind, std::span<const int> words) {
   if (needed == 0 || static_cast<int>(words.size()) < needed) return;
   EditorContext ctx = context();
   repaintAfterReply(ctx, slot, kind);
+  followProgram(slot, kind);
+}
+
+void ParamEditor::followProgram(int slot, int kind) {
+  // While a program runs its display list takes the SV box's place. It comes with the first
+  // program status and stays, whatever the user chooses in it, until the program ends.
+  if (slot != m_monitor.SelectedSlot) return;
+  const monitor::Slot& s = m_monitor.Slots[slot];
+  const bool shown = m_panel.visible("ProgDisp");
+  if (kind == 8 && s.ProgramRunning != 0 && !shown) {
+    showProgramDisplay(s.ProgramWords[0]);
+  } else if ((kind == 3 || kind == 5) && s.ProgramRunning == 0 && shown) {
+    showProgramDisplay(std::nullopt);
+  }
+}
+
+void ParamEditor::passwordWord(monitor::HiddenWord word) {
+  m_state.FactoryCodeInPasswordBox = word == monitor::HiddenWord::Factory;
+  EditorContext ctx = context();
+  ShowPasswordWord(ctx, word);
 }
 
 void ParamEditor::panelFromStatus() {

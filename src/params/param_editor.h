@@ -4,7 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "monitor/monitor_commands.h"
 #include "monitor/monitor_state.h"
+#include "monitor/slot_display.h"
 #include "params/control_state.h"
 #include "params/edit_rules.h"
 #include "params/editor_context.h"
@@ -25,21 +27,24 @@ namespace velkor::params {
 // panel().takeTouched() to the binder and applies and clears state().Menus.
 class ParamEditor {
  public:
-  explicit ParamEditor(monitor::MonitorState& monitor);
+  explicit ParamEditor(const monitor::MonitorState& monitor);
 
   EditorState& state() { return m_state; }
   const EditorState& state() const { return m_state; }
   PanelModel& panel() { return m_panel; }
   const PanelModel& panel() const { return m_panel; }
-  EditorContext context() { return {m_monitor, m_state, m_panel, m_jobs}; }
-  // Where the editor's writes go: the monitor engine. Without one every write is refused.
-  void setJobSink(monitor::JobSink* jobs) { m_jobs = jobs; }
+  EditorContext context() { return {m_monitor, m_state, m_panel, m_engine}; }
+  // Where the editor's writes and requests go: the monitor engine. Without one every write is
+  // refused.
+  void setEngine(monitor::MonitorCommands* engine) { m_engine = engine; }
 
   void pollReply(int slot, int kind, std::span<const int> words);
   void panelFromStatus();
   void arrange();
   void reset();
   void setFactoryCodeInPasswordBox(bool holdsFactoryCode);
+  // A word was entered in the password box (the panel's part of it).
+  void passwordWord(monitor::HiddenWord word);
   void showFactoryControls(bool shown);
 
   WriteResult commitListChoice(std::string_view list, int itemIndex);
@@ -58,10 +63,12 @@ class ParamEditor {
   bool canOpenPidGroups() const;
 
  private:
-  monitor::MonitorState& m_monitor;
+  void followProgram(int slot, int kind);
+
+  const monitor::MonitorState& m_monitor;
   EditorState m_state;
   PanelModel m_panel;
-  monitor::JobSink* m_jobs = nullptr;
+  monitor::MonitorCommands* m_engine = nullptr;
 };
 
 }  // namespace velkor::params

@@ -43,19 +43,14 @@ class PanelOnSim : public PanelFeedFirst, public monitor::scenario::EngineOnSim 
     config.securityLevel = securityLevel;
     config.latencyMs = 3;
     controller = &addDevice(config);
-    editor.setJobSink(&engine);
+    editor.setEngine(&engine);
 
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* status = new QHBoxLayout;
-    // The monitor window's status row holds these two; the panel finds them by name.
-    auto* firmware = new QLabel(QStringLiteral("Firmware Version"), &window);
-    firmware->setObjectName(QStringLiteral("FWVersion"));
-    firmware->setFrameShape(QFrame::Panel);
-    firmware->setMinimumWidth(160);
+    // The monitor window's status row shows the panel's messages here.
     errorLabel = new QLabel(&window);
     errorLabel->setObjectName(QStringLiteral("ErrMessage"));
-    status->addWidget(firmware);
     status->addWidget(errorLabel, 1);
     layout->addLayout(status);
     panel = new ParameterPanel(editor, engine, dialogs, &window);
@@ -72,7 +67,7 @@ class PanelOnSim : public PanelFeedFirst, public monitor::scenario::EngineOnSim 
   // Connects the controller and waits for the panel to be shown after its first block read.
   bool connectAndRead() {
     engine.toggleSlot(0, {1, 2, 3, 4});
-    return runUntil([this] { return editor.panel().visible("ParaPL"); });
+    return runUntil([this] { return state.ParameterPanelShown; });
   }
 
   // Waits until the write job has gone out, the controller has answered it and the parameter

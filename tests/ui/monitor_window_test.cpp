@@ -10,9 +10,10 @@
 #include "app/monitor_session.h"
 #include "comm/messages.h"
 #include "monitor/poll_decoder.h"
-#include "screen/qt/control_binder.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
+#include "params/ui/parameter_panel.h"
+#include "screen/qt/control_binder.h"
 #include "test_support.h"
 
 using namespace velkor;
@@ -88,6 +89,10 @@ class MonitorWindowTest : public QObject {
     m.run(3000);
     QCOMPARE(m.session.state().Slots[2].FamilyTag, 65 + 2);
     QVERIFY(!m.text("PV2").isEmpty());
+    // Its first parameter block brings the panel into the window's lower half.
+    for (int i = 0; i < 100 && !m.session.state().ParameterPanelShown; ++i) m.run(100);
+    QVERIFY(m.get("ParaPL")->isVisible());
+    QVERIFY(m.session.panel().isVisible());
     QVERIFY(m.get<QMenu>("FILE1")->menuAction()->isEnabled());
   }
 

@@ -65,6 +65,7 @@ class RecordingObserver : public MonitorObserver {
   void pollingStopped() override { ++stopped; }
   void closeWindow() override { ++closed; }
   void restingChanged(bool resting) override { restings.push_back(resting); }
+  void showParameterPanel() override { ++panelShown; }
   void execCountChanged(int slot) override { execCounted.push_back(slot); }
 
   struct Poll {
@@ -78,6 +79,7 @@ class RecordingObserver : public MonitorObserver {
   int stopped = 0;
   int closed = 0;
   std::vector<bool> restings;
+  int panelShown = 0;
   std::vector<int> execCounted;
 };
 

@@ -183,5 +183,28 @@ TEST(Scheduler, UnknownFamilyRunsOverTableGaps) {
   }
 }
 
+TEST(Scheduler, TheFirstBlockReadShowsTheParameterPanelOnce) {
+  Harness h;
+  h.devices[1] = {.modelCode = 1};
+  h.connect({0});
+  while (h.state.AwaitingReply && h.state.PollKind != 19) h.run(1);
+  EXPECT_EQ(h.observer.panelShown, 0);
+  h.run(1);  // kind 19 ends the block
+  EXPECT_EQ(h.observer.panelShown, 1);
+  EXPECT_TRUE(h.state.ParameterPanelShown);
+  h.state.RefreshParameters = true;
+  h.run(60);  // another block read
+  EXPECT_EQ(h.observer.panelShown, 1);
+
+  // Not while the trend takes the lower half.
+  Harness trend;
+  trend.devices[1] = {.modelCode = 1};
+  trend.connect({0});
+  trend.engine.setTrendViewShown(true);
+  trend.run(60);
+  EXPECT_EQ(trend.observer.panelShown, 0);
+  EXPECT_FALSE(trend.state.ParameterPanelShown);
+}
+
 }  // namespace
 }  // namespace velkor::monitor

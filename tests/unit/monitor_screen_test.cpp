@@ -17,7 +17,14 @@ using testing::Bytes;
 
 // An engine on a recording line, reporting to the screen.
 struct Screen {
-  Screen() : screen(state), engine(state, line, screen) { screen.windowShown(); }
+  Screen() : screen(state), engine(state, line, screen) {
+    engine.reset();
+    screen.windowShown();
+  }
+  // The password box as the window hands it on.
+  void password(std::string_view text) {
+    if (const auto factoryMode = screen.passwordEntered(text)) engine.setFactoryMode(*factoryMode);
+  }
 
   const ControlState& operator[](std::string_view name) const {
     return screen.controls().get(name);
@@ -120,7 +127,9 @@ TEST(Readings, DecimalsFollowTheBlockReadOfTheSelectedController) {
   s.reply(0, 3, {1234, 500, 0, 0});
   EXPECT_EQ(s["PV0"].text, "123.4");
   EXPECT_EQ(s["SV0"].text, "50.0");
+  s.reply(0, 4, {0, 0x81, 0x0170, 0, 0, 0, 0, 0});
   s.reply(0, 15, {0, 0, 0, 0, 2, 2, 1, 0});  // unit EU, decimal point 2
+  EXPECT_EQ(s["FWVersion"].text, "F/W Version 1.70");
   EXPECT_EQ(s.state.Slots[0].DecimalCode, 2);
   EXPECT_EQ(s["PV0"].text, "12.34");
   EXPECT_EQ(s["SV0"].text, "5.00");
@@ -212,15 +221,16 @@ TEST(Program, RunningProgramKeepsTheSvField) {
   s.reply(0, 8, std::vector<int>{0, 0, 0, 5, 3, 0});
   EXPECT_EQ(s["SV0"].text, "03-05");
   EXPECT_EQ(s["SVDisp"].text, "03-05");
-  EXPECT_EQ(s["ProgDisp"].visible, true);
   s.reply(0, 3, std::vector<int>{300, 250, 0, 0});
   EXPECT_EQ(s["SV0"].text, "03-05");
   // Program over: the SV comes back.
   s.reply(0, 4, std::vector<int>{0, 0, 0x250, 0, 0, 0, 0, 0});
   s.reply(0, 3, std::vector<int>{300, 250, 0, 0});
   EXPECT_EQ(s["SV0"].text, "25.0");
-  EXPECT_EQ(s["ProgDisp"].visible, false);
-  EXPECT_EQ(s["SV"].visible, true);
+  EXPECT_EQ(s["SVDisp"].text, "25.0");
+  // The parameter panel's SV box and program list are the panel's own.
+  EXPECT_FALSE(s.screen.controls().has("ProgDisp"));
+  EXPECT_FALSE(s.screen.controls().has("SV"));
 }
 
 TEST(HiddenCommands, FactoryWordAndTrace) {
@@ -229,23 +239,21 @@ TEST(HiddenCommands, FactoryWordAndTrace) {
   s.identified(0, 1);
   // Com. Write off: refused silently.
   s.reply(0, 2, std::vector<int>{0, 0, 0, 3});
-  s.screen.passwordEntered("QPW");
+  s.password("QPW");
   EXPECT_FALSE(s.state.FactoryMode);
   s.reply(0, 2, std::vector<int>{1, 0, 0, 3});
-  s.screen.passwordEntered("QPW");
+  s.password("QPW");
   EXPECT_TRUE(s.state.FactoryMode);
   EXPECT_TRUE(s.state.RefreshParameters);
-  EXPECT_EQ(s["SecurityPL"].visible, false);
-  EXPECT_EQ(s["PIDGroupBox"].visible, false);
-  s.screen.passwordEntered("qpw");
+  s.password("qpw");
   EXPECT_FALSE(s.state.FactoryMode);
   EXPECT_EQ(s["FWVersion"].front, true);
 
   EXPECT_EQ(s["DebugPL"].visible, false);
-  s.screen.passwordEntered("trace up");
+  s.password("trace up");
   EXPECT_EQ(s["DebugPL"].visible, true);
   EXPECT_EQ(s["ErrMessage"].visible, true);
-  s.screen.passwordEntered("trace out");
+  s.password("trace out");
   EXPECT_EQ(s["DebugPL"].visible, false);
 }
 
@@ -255,12 +263,12 @@ TEST(Counters, ResetShowsNoErrorOnlyWhenAllCountsAreZero) {
   s.state.Slots[0].ErrorCount = 2;
   s.state.Slots[1].ErrorCount = 1;
   s.screen.errorMessage(comm::msg::ReceivedTimeout);
-  s.screen.clearCounters(0);
+  s.engine.clearCounters(0);
   EXPECT_EQ(s["ErrCnt0"].text, "0");
   EXPECT_EQ(s["ExecCnt0"].text, "0");
   EXPECT_EQ(s["ErrMessage"].text, "Received data time out error");
   EXPECT_EQ(s["ErrMessage"].textColour, Colour::Red);
-  s.screen.clearCounters(1);
+  s.engine.clearCounters(1);
   EXPECT_EQ(s["ErrMessage"].text, "No Error");
   EXPECT_EQ(s["ErrMessage"].textColour, Colour::Green);
 }
@@ -290,7 +298,6 @@ TEST(Engine, IdentificationArrangesTheFrontPanel) {
   EXPECT_EQ(s["ImeA1"].front, false);
   EXPECT_EQ(s["ALM3LED"].visible, true);
   EXPECT_EQ(s["ATLED"].offsetX, -kFrontLampShift);
-  EXPECT_EQ(s["PIDitemX"].visible, false);
   EXPECT_EQ(s["ExecCnt0"].text, "2");
 }
 

@@ -196,8 +196,6 @@ TEST(LiveState, FieldsTheEngineAndPanelNeed) {
   f.reply(4, {{1, 0x81}, {2, 0x0250}, {3, 0}});
   EXPECT_EQ(f.monitor.Slots[0].FirmwareVersion, 0x0250);
   EXPECT_EQ(f.monitor.Slots[0].ProgramRunning, 0);
-  f.reply(15);
-  EXPECT_EQ(f.at("FWVersion").text, "F/W Version 2.50");
 
   f.reply(3, {{2, 400}, {3, 600}});
   EXPECT_EQ(f.slot().Out1Level, 400);

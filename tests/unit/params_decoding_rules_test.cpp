@@ -39,11 +39,5 @@ TEST(DecodingRules, DecimalCodes) {
   EXPECT_EQ(decimalCodeForUnit(2, 1), 2);
 }
 
-TEST(DecodingRules, FirmwareVersionText) {
-  EXPECT_EQ(firmwareVersionText(0x0250), "F/W Version 2.50");
-  EXPECT_EQ(firmwareVersionText(0x0170), "F/W Version 1.70");
-  EXPECT_EQ(firmwareVersionText(0x0A0F), "F/W Version 10.0F");
-}
-
 }  // namespace
 }  // namespace velkor::params

@@ -40,7 +40,7 @@ class EngineWithEditor {
   explicit EngineWithEditor(int model, int securityLevel = 8)
       : editor(state), observer(editor, state), engine(state, line, observer) {
     monitor::ResetMonitor(state);
-    editor.setJobSink(&engine);
+    editor.setEngine(&engine);
     sim::DeviceConfig config;
     config.address = 1;
     config.model = model;
@@ -66,7 +66,7 @@ class EngineWithEditor {
   int connectUntilPanelShown() {
     engine.toggleSlot(0, {1, 2, 3, 4});
     int transactions = 0;
-    while (!editor.panel().visible("ParaPL") && transactions < 500 && state.AwaitingReply) {
+    while (!state.ParameterPanelShown && transactions < 500 && state.AwaitingReply) {
       answer();
       ++transactions;
     }
@@ -111,7 +111,7 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
   for (const auto& c : cases) {
     EngineWithEditor e(c.model);
     const int transactions = e.connectUntilPanelShown();
-    ASSERT_EQ(e.editor.panel().at("ParaPL").visible, true) << c.model;
+    ASSERT_TRUE(e.state.ParameterPanelShown) << c.model;
     const ControlState& input = e.editor.panel().at(c.input);
     EXPECT_EQ(input.front, true) << c.model;
     EXPECT_GE(input.itemIndex.valueOr(-1), 0) << c.model;
@@ -121,7 +121,6 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
     EXPECT_EQ(e.editor.panel().at("TempBox").enabled, true) << c.model;
     // The simulated controllers start at SV 1000 with one decimal.
     EXPECT_EQ(e.sv(), "100.0") << c.model;
-    EXPECT_EQ(e.editor.panel().text("FWVersion").rfind("F/W Version ", 0), 0u) << c.model;
     EXPECT_TRUE(e.editor.panel().unknownNames().empty());
     // Identification, the status cycle and the block read of one controller.
     EXPECT_LT(transactions, 60) << c.model;
@@ -131,7 +130,7 @@ TEST(EngineWithEditor, BlockReadFillsThePanelOfEachModelCode) {
 TEST(EngineWithEditor, LockedModelTwoShowsNotAvailable) {
   EngineWithEditor e(2, 2);
   e.connectUntilPanelShown();
-  ASSERT_EQ(e.editor.panel().at("ParaPL").visible, true);
+  ASSERT_TRUE(e.state.ParameterPanelShown);
   EXPECT_EQ(e.editor.panel().at("Pb").text, "N/A");
   EXPECT_EQ(e.editor.panel().at("SV").enabled, true);
   EXPECT_EQ(e.editor.panel().at("LockStatus").itemIndex, 2);

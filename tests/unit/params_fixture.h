@@ -14,14 +14,24 @@
 
 namespace velkor::params::testing {
 
-// Keeps the jobs the editor raises instead of sending them.
-class RaisedJobs : public monitor::JobSink {
+// The engine's commands as the editor sees them, on the fixture's monitor record: jobs are kept
+// instead of sent.
+class RaisedJobs : public monitor::MonitorCommands {
  public:
+  explicit RaisedJobs(monitor::MonitorState& monitor) : m_monitor(monitor) {}
   bool raise(std::unique_ptr<monitor::Job> job) override {
     jobs.push_back(std::move(job));
     return true;
   }
+  void readParametersAgain() override { m_monitor.RefreshParameters = true; }
+  void showDecimals(int code) override { m_monitor.selected().DecimalCode = code; }
+  void setFactoryMode(bool on) override { m_monitor.FactoryMode = on; }
+  void clearCounters(int) override {}
+  void setTrendViewShown(bool shown) override { m_monitor.TrendViewShown = shown; }
   std::vector<std::unique_ptr<monitor::Job>> jobs;
+
+ private:
+  monitor::MonitorState& m_monitor;
 };
 
 class EditorFixture {
@@ -29,7 +39,7 @@ class EditorFixture {
   explicit EditorFixture(int model, int securityLevel = 8) : editor(monitor) {
     addSlot(0, model, securityLevel);
     monitor.SelectedSlot = 0;
-    editor.setJobSink(&raised);
+    editor.setEngine(&raised);
   }
   // The editor refers to this monitor record: the pair is never copied or moved.
   EditorFixture(const EditorFixture&) = delete;
@@ -86,7 +96,7 @@ class EditorFixture {
   bool unlockFirst() const { return write() && write()->options().unlockFirst; }
 
   monitor::MonitorState monitor;
-  RaisedJobs raised;
+  RaisedJobs raised{monitor};
   ParamEditor editor;
 };
 

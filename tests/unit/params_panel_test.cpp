@@ -189,7 +189,6 @@ TEST(SecurityLevels, LockedModelTwoShowsNotAvailable) {
     EditorFixture f(2, level);
     f.select(0);
     f.editor.panelFromStatus();
-    EXPECT_EQ(f.at("ParaPL").visible, true);
     EXPECT_EQ(f.at("PVTune").text, "N/A");
     EXPECT_EQ(f.at("Pb").text, "N/A");
     EXPECT_EQ(f.at("ALM1Mode").text, "N/A");
@@ -345,7 +344,7 @@ TEST(PasswordBox, OtherWordShowsSecurityForModelOneAtPid) {
     f.readBlock({{16, {{1, c.method}}}, {17, {{1, c.method}}}});
     EXPECT_EQ(f.at("SecurityPL").visible, false) << what;
     EditorContext ctx = f.editor.context();
-    ShowSecurityAfterOtherWord(ctx);
+    ShowPasswordWord(ctx, monitor::HiddenWord::Other);
     EXPECT_EQ(f.at("SecurityPL").visible, c.security) << what;
   }
 }
@@ -364,7 +363,6 @@ TEST(FactoryControls, ShownByTheFirstFactoryReplyInFactoryMode) {
     EditorFixture f(c.model);
     f.monitor.FactoryMode = c.factoryMode;
     f.reply(25, {{0, 1}});
-    EXPECT_EQ(f.monitor.FactoryControlsShown, c.groupOne) << c.model;
     EXPECT_EQ(f.at("RTDOfs").visible, c.groupOne) << c.model;
     EXPECT_EQ(f.at("ClearBt1").visible, c.groupOne) << c.model;
     EXPECT_EQ(f.at("mVGain").visible, c.groupTwo) << c.model;
@@ -374,27 +372,7 @@ TEST(FactoryControls, ShownByTheFirstFactoryReplyInFactoryMode) {
   f.monitor.FactoryMode = true;
   f.reply(25);
   f.editor.showFactoryControls(false);
-  EXPECT_FALSE(f.monitor.FactoryControlsShown);
   EXPECT_EQ(f.at("TCGain").visible, false);
-}
-
-TEST(PanelShowing, FirstCompleteBlockShowsThePanel) {
-  EditorFixture f(1);
-  f.select(0);
-  f.reply(15);
-  f.reply(16);
-  EXPECT_EQ(f.at("ParaPL").visible, false);
-  f.reply(17);
-  f.reply(18);
-  f.reply(19);
-  EXPECT_EQ(f.at("ParaPL").visible, true);
-  EXPECT_TRUE(f.monitor.ParameterPanelShown);
-
-  EditorFixture trend(1);
-  trend.monitor.TrendViewShown = true;
-  trend.readBlock();
-  EXPECT_EQ(trend.at("ParaPL").visible, false);
-  EXPECT_FALSE(trend.monitor.ParameterPanelShown);
 }
 
 TEST(PanelShowing, TouchedNamesGoToTheBinder) {
@@ -403,7 +381,9 @@ TEST(PanelShowing, TouchedNamesGoToTheBinder) {
   f.reply(19, {{0, 12}});
   const auto touched = f.editor.panel().takeTouched();
   EXPECT_NE(std::find(touched.begin(), touched.end(), "SV"), touched.end());
-  EXPECT_NE(std::find(touched.begin(), touched.end(), "ParaPL"), touched.end());
+  // The monitor window's own controls are not the panel's to paint.
+  EXPECT_EQ(std::find(touched.begin(), touched.end(), "ParaPL"), touched.end());
+  EXPECT_EQ(std::find(touched.begin(), touched.end(), "FWVersion"), touched.end());
   EXPECT_TRUE(f.editor.panel().takeTouched().empty());
   f.reply(19, {{0, 12}});  // the same value again still repaints over typed text
   EXPECT_FALSE(f.editor.panel().takeTouched().empty());

@@ -166,5 +166,11 @@ TEST(Scale, FontSizesFollowTheDisplayHeight) {
   EXPECT_EQ(deviceMenuText(0, false), "DEVICE 1");
 }
 
+TEST(SlotDisplay, FirmwareVersionText) {
+  EXPECT_EQ(firmwareVersionText(0x0250), "F/W Version 2.50");
+  EXPECT_EQ(firmwareVersionText(0x0170), "F/W Version 1.70");
+  EXPECT_EQ(firmwareVersionText(0x0A0F), "F/W Version 10.0F");
+}
+
 }  // namespace
 }  // namespace velkor::monitor

@@ -132,7 +132,7 @@ void MonitorWindow::connectCommands() {
       scheduleApply();
     });
     connect(findChild<Lamp*>("ClrBt" + n), &Lamp::pressed, this,
-            [this, slot] { m_screen.clearCounters(slot); });
+            [this, slot] { m_engine.clearCounters(slot); });
   }
   connect(m_ui->FWVersion, &ClickLabel::doubleClicked, this, [this] {
     m_screen.firmwareVersionDoubleClicked();
@@ -140,10 +140,15 @@ void MonitorWindow::connectCommands() {
     m_ui->PassEdit->setFocus();
   });
   connect(m_ui->PassLb, &ClickLabel::clicked, this, [this] { m_screen.passwordLabelClicked(); });
-  connect(m_ui->PassEdit, &QLineEdit::returnPressed, this,
-          [this] { m_screen.passwordEntered(m_ui->PassEdit->text().toStdString()); });
+  connect(m_ui->PassEdit, &QLineEdit::returnPressed, this, [this] {
+    const auto factoryMode = m_screen.passwordEntered(m_ui->PassEdit->text().toStdString());
+    if (factoryMode) m_engine.setFactoryMode(*factoryMode);
+  });
   connect(m_ui->OK1, &QAction::triggered, this, &QWidget::close);
-  connect(m_ui->SETTING1, &QAction::triggered, this, [this] { m_screen.settingViewChosen(); });
+  connect(m_ui->SETTING1, &QAction::triggered, this, [this] {
+    m_engine.setTrendViewShown(false);
+    m_screen.settingViewChosen();
+  });
 }
 
 void MonitorWindow::toggleSlot(int slot) {
@@ -190,6 +195,7 @@ void MonitorWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // A window coming back from the task bar is not shown anew.
   if (event->spontaneous()) return;
+  m_engine.reset();
   m_screen.windowShown();
   applyPendingStates();
   emit shownAnew();

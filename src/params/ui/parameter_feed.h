@@ -20,6 +20,7 @@ class ParameterFeed : public monitor::MonitorObserver {
   void errorMessage(std::string_view text) override { m_next.errorMessage(text); }
   void errorCountsChanged() override { m_next.errorCountsChanged(); }
   void execCountChanged(int slot) override { m_next.execCountChanged(slot); }
+  void countersCleared(int slot) override { m_next.countersCleared(slot); }
   void linkLamp(int slot, monitor::LinkLamp colour) override { m_next.linkLamp(slot, colour); }
   void slotConnectionChanged(int slot) override { m_next.slotConnectionChanged(slot); }
   void selectionChanged(int previous) override;
