@@ -64,11 +64,12 @@ struct Monitor {
   app::MonitorSession session;
 };
 
-const QColor kYellow = ui::qColour(monitor::Colour::Yellow);
-const QColor kSilver = ui::qColour(monitor::Colour::Silver);
-const QColor kLime = ui::qColour(monitor::Colour::Lime);
-const QColor kRed = ui::qColour(monitor::Colour::Red);
-const QColor kGray = ui::qColour(monitor::Colour::Gray);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kGray(0x80, 0x80, 0x80);
+const QColor kPurple(0x80, 0x00, 0x80);
 
 }  // namespace
 
@@ -200,8 +201,7 @@ class MonitorWindowTest : public QObject {
     QTest::mouseClick(m.get("ClrBt1"), Qt::LeftButton);
     m.window().applyPendingStates();
     QCOMPARE(m.text("ErrMessage"), QString("No Error"));
-    QCOMPARE(m.get("ErrMessage")->palette().color(QPalette::WindowText),
-             ui::qColour(monitor::Colour::Green));
+    QCOMPARE(m.get("ErrMessage")->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x00));
   }
 
   void silentControllerIsDroppedAfterFourTimeouts() {
@@ -234,6 +234,49 @@ class MonitorWindowTest : public QObject {
     m.run(10000);
     QVERIFY(!m.session.state().Slots[0].Connected);
     QCOMPARE(m.owner, comm::PortOwner::None);
+  }
+
+  // Every control the monitor screen's rules paint is a control of the monitor window itself, and
+  // none of them is a control of the parameter panel in its lower half (the panel has its own).
+  void everyRuleNamesAControlOfThisWindow() {
+    Monitor m;
+    for (int slot : {0, 1, 2, 3}) m.click("RunBt" + QString::number(slot));
+    m.run(5000);
+    m.session.engine().selectSlot(1);
+    m.run(5000);
+    m.session.screen().firmwareVersionDoubleClicked();
+    m.session.screen().passwordEntered("trace up");
+    m.run(0);
+    const auto& panel = m.session.panel();
+    for (const auto& [name, state] : m.session.screen().controls().all()) {
+      const QString qname = QString::fromStdString(name);
+      QObject* found = m.window().findChild<QObject*>(qname);
+      QVERIFY2(found, name.c_str());
+      auto* widget = qobject_cast<QWidget*>(found);
+      QVERIFY2(!widget || !panel.isAncestorOf(widget), name.c_str());
+    }
+    // The panel's rules likewise name only the panel's controls.
+    QVERIFY(m.session.editor().panel().unknownNames().empty());
+  }
+
+  // Polling that rests after a reply from a foreign address shows on the link lamps.
+  void restingLoopShowsOnTheLinkLamps() {
+    Monitor m;
+    // A controller at address 9 whose replies carry another address (a second one set to 9, say).
+    sim::DeviceConfig twin = m.rig.device(9, 6);
+    twin.faults.wrongAddress = 1.0;
+    m.rig.addDevice(twin);
+    m.spin(0)->setValue(9);
+    m.click("RunBt0");
+    QVERIFY(m.rig.runUntil([&] { return m.session.state().Resting; }));
+    m.window().applyPendingStates();
+    QCOMPARE(m.colour("RunLED0"), kPurple);
+    QVERIFY(m.get("RunLED0")->toolTip().startsWith("Polling rests"));
+    m.spin(0)->setValue(1);  // mending the address goes on
+    QVERIFY(m.rig.runUntil([&] { return m.session.state().Slots[0].FamilyTag == 71; }));
+    m.window().applyPendingStates();
+    QCOMPARE(m.colour("RunLED0"), kLime);
+    QVERIFY(m.get("RunLED0")->toolTip().isEmpty());
   }
 
   void closingDuringATransactionWaitsForIt() {

@@ -164,6 +164,39 @@ TEST(Readings, AShortReplyChangesNothing) {
   EXPECT_EQ(s["PV0"].text, "123.4");
 }
 
+TEST(Readings, RemoteInputUnitFollowsTheSelectedControllersType) {
+  struct Case {
+    int type;
+    const char* text;
+  };
+  // "0~20mA", "4~20mA", "0~5V", "1~5V", "0~10V"
+  const Case cases[] = {{0, "Rm= 12.000mA"}, {1, "Rm= 12.000mA"}, {2, "Rm= 12.000V"},
+                        {4, "Rm= 12.000V"}};
+  for (const Case& c : cases) {
+    Screen s;
+    s.connect({0});
+    s.identified(0, 6, {0, 1});
+    s.reply(0, 23, {0, 0, 0, 0, 0, c.type, 0, 0});
+    s.reply(0, 10, {12000});
+    EXPECT_EQ(s["RemoteDev0"].text, c.text) << c.type;
+  }
+}
+
+TEST(LinkLamps, ARestingLoopShowsOnEveryConnectedSlot) {
+  Screen s;
+  s.connect({0, 2});
+  s.engine.onReplyComplete(testing::readReply(9, 3, {0, 0, 0}));
+  EXPECT_EQ(s["RunLED0"].colour, Colour::Purple);
+  EXPECT_EQ(s["RunLED2"].colour, Colour::Purple);
+  EXPECT_EQ(s["RunLED1"].colour, Colour::Gray);
+  EXPECT_EQ(s["RunLED0"].hint,
+            "Polling rests: a controller at another address answered. Change an address or a "
+            "slot to go on.");
+  s.engine.restart();
+  EXPECT_EQ(s["RunLED0"].colour, Colour::Lime);
+  EXPECT_EQ(s["RunLED2"].hint, "");
+}
+
 TEST(Leds, ModelCode0AlarmsAfterRearrangement) {
   Screen s;
   s.connect({0});

@@ -476,6 +476,32 @@ namespace {
 
 using testing::EditorFixture;
 
+TEST(ProgramDisplay, FollowsTheRunningProgramAndKeepsTheUsersChoice) {
+  EditorFixture f(6);
+  f.reply(2, {{0, 0x21}});                       // "Com. Write" on, a program runs
+  f.reply(4, {{1, 0x81}, {2, 0x0250}, {3, 1}});
+  f.reply(8, {{0, 2}});                          // showing its time left
+  EXPECT_EQ(f.at("ProgDisp").visible, true);
+  EXPECT_EQ(f.at("SV").visible, false);
+  EXPECT_EQ(f.at("ProgDisp").itemIndex, 2);
+
+  // The user picks "SV": written, and the list stays where the user put it while replies of
+  // the old mode are still coming in.
+  EXPECT_EQ(f.editor.commitListChoice("ProgDisp", 1).outcome, WriteOutcome::Written);
+  f.reply(8, {{0, 2}});
+  EXPECT_EQ(f.at("ProgDisp").itemIndex, 1);
+  // A whole block read does not bring the SV box back.
+  f.readBlock();
+  EXPECT_EQ(f.at("SV").visible, false);
+  EXPECT_EQ(f.at("ProgDisp").visible, true);
+
+  // The program ends: the SV box comes back with the next reading.
+  f.reply(4, {{1, 0x81}, {2, 0x0250}, {3, 0}});
+  f.reply(3, {{0, 250}, {1, 300}});
+  EXPECT_EQ(f.at("SV").visible, true);
+  EXPECT_EQ(f.at("ProgDisp").visible, false);
+}
+
 TEST(ProgramDisplay, TakesThePlaceOfTheSetValueBox) {
   EditorFixture f(6);
   f.editor.showProgramDisplay(2);
