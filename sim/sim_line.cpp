@@ -44,6 +44,12 @@ Controller* SimLine::deviceAt(int address) {
   return nullptr;
 }
 
+void SimLine::setPlugged(int address, bool plugged) {
+  for (auto& d : m_devices) {
+    if (d->controller->address() == address) d->unplugged = !plugged;
+  }
+}
+
 void SimLine::syncAssembler(Device& device) {
   // After a protocol change the controller listens with its new framing and silence.
   const LinkSettings& link = device.controller->link();
@@ -53,6 +59,7 @@ void SimLine::syncAssembler(Device& device) {
 }
 
 bool SimLine::hears(const Device& device, const comm::LineSettings& line) const {
+  if (device.unplugged) return false;
   const comm::LineSettings& own = device.controller->link().line;
   if (m_options.baudOnly) return own.baudRate == line.baudRate;
   return own.sameCharacterFormat(line);

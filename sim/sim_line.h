@@ -33,6 +33,9 @@ class SimLine : public comm::LinePeer {
   Controller& device(std::size_t i) { return *m_devices[i]->controller; }
   // The first controller that currently has this address, or nullptr.
   Controller* deviceAt(int address);
+  // Unplugs the controllers at an address from the line, or plugs them in again: unplugged, they
+  // hear nothing and answer nothing, while their process runs on.
+  void setPlugged(int address, bool plugged);
 
   std::vector<comm::TimedBytes> bytesFromMaster(std::span<const std::uint8_t> bytes,
                                                 const comm::LineSettings& line,
@@ -51,6 +54,7 @@ class SimLine : public comm::LinePeer {
     FrameAssembler assembler;
     FaultInjector faults;
     LinkSettings assemblerLink;
+    bool unplugged = false;
   };
 
   bool hears(const Device& device, const comm::LineSettings& line) const;
