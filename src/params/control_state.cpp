@@ -7,7 +7,8 @@ namespace velkor::params {
 namespace {
 // What a control of the designed panel is unless its design says otherwise.
 void fillDesignedDefaults(ControlState& c) {
-  if (!c.text.isSet()) c.text = std::string();
+  // A list without a selection shows its text in place of one; captions stay the form's.
+  if (!c.text.isSet() && c.items.isSet()) c.text = std::string();
   if (!c.visible.isSet()) c.visible = true;
   if (!c.enabled.isSet()) c.enabled = true;
   if (!c.front.isSet()) c.front = false;

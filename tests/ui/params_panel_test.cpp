@@ -143,6 +143,8 @@ void ParamsPanelTest::widgetsShowTheControlStates() {
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       QVERIFY2(edit->text() == q(s.text), what);
       QCOMPARE(edit->maxLength(), s.maxLength);
+    } else if (!state.text.isSet()) {
+      // A caption the rules never set is the form's own.
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
       QVERIFY2(label->text() == q(s.text), what);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {

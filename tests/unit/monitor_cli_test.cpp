@@ -94,6 +94,38 @@ TEST(MonitorRun, TracesEveryTransactionAndTotalsThem) {
   EXPECT_FALSE(port.isOpen());
 }
 
+TEST(MonitorRun, ARestingLoopIsSaidOnce) {
+  comm::VirtualClock clock;
+  sim::SimLine line(sim::SimLine::Options{.pace = true});
+  sim::DeviceConfig device;
+  device.address = 1;
+  device.model = 6;
+  device.faults.wrongAddress = 1.0;  // every reply carries another address
+  line.addDevice(device);
+  comm::SimulatedSerialPort port(clock, &line);
+
+  MonitorArguments args;
+  args.port = "sim";
+  args.addresses = {1};
+  args.quiet = true;
+  std::vector<std::string> out;
+  MonitorRun run(port, clock, args, comm::Framing::Ascii,
+                 [&](const std::string& text) { out.push_back(text); });
+  comm::LineSettings settings;
+  settings.device = "sim";
+  std::string error;
+  ASSERT_TRUE(run.start(settings, error)) << error;
+  clock.advanceBy(10'000);
+  run.finish();
+
+  const std::string rest =
+      "Polling rests: a controller at another address answered. Change an address or a slot to "
+      "go on.";
+  EXPECT_EQ(std::count(out.begin(), out.end(), rest), 1);
+  EXPECT_EQ(run.transactions(), 1);
+  EXPECT_TRUE(run.state().Resting);
+}
+
 TEST(MonitorRun, AnUnopenablePortIsReported) {
   comm::VirtualClock clock;
   comm::SimulatedSerialPort port(clock);
