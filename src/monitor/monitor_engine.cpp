@@ -8,6 +8,8 @@ namespace velkor::monitor {
 namespace {
 // A loop that only meets gaps in the request table must still come to rest.
 constexpr int kMaxGapsInARow = 64;
+// Model code 1 reads one more kind after the block's end.
+constexpr Kind kModel1LastKind = Kind{24};
 }  // namespace
 
 MonitorEngine::MonitorEngine(MonitorState& state, MonitorLine& line, MonitorObserver& observer)
@@ -21,7 +23,7 @@ MonitorEngine::~MonitorEngine() {
 std::string MonitorEngine::inFlightName() const {
   switch (m_inFlight) {
     case InFlight::Poll:
-      return "kind " + std::to_string(m_requestKind);
+      return "kind " + std::to_string(number(m_requestKind));
     case InFlight::Job:
       return m_jobInFlight ? std::string(m_jobInFlight->name()) : "ended job";
     case InFlight::None:
@@ -149,7 +151,7 @@ void MonitorEngine::toggleSlot(int slot, const std::array<int, kSlotCount>& addr
     for (int i = 0; i < kSlotCount; ++i) s.Slots[i].Address = addresses[i];
     if (s.ConnectedCount == 1) {
       s.PolledSlot = slot;
-      s.PollKind = 0;
+      s.PollKind = Kind::Identify;
       target.NeedIdentify = false;
       if (s.Resting) {
         s.Resting = false;
@@ -382,12 +384,15 @@ MonitorEngine::Sending MonitorEngine::sendJobOrPoll() {
     return sent;
   }
 
-  const int kind = s.PollKind;
-  const int target = kind < 11 ? s.PolledSlot : selected;
-  if (kind < 11) s.CurrentAddress = s.Slots[target].Address;
+  const Kind kind = s.PollKind;
+  // Kinds 0..10 go to the slot the loop is at, 11 and up to the selected controller.
+  const bool toPolledSlot = kind < Kind::LastStatus;
+  const int target = toPolledSlot ? s.PolledSlot : selected;
+  if (toPolledSlot) s.CurrentAddress = s.Slots[target].Address;
   // Each controller is asked with its own model code and security level.
   const Slot& device = s.Slots[target];
-  const auto request = pollRequest(kind, kind == 0 ? 1 : device.modelCode(), device.SecurityLevel);
+  const auto request =
+      pollRequest(kind, kind == Kind::Identify ? 1 : device.modelCode(), device.SecurityLevel);
   if (!request) return Sending::Gap;
   JobRequest poll;
   poll.function = request->function;
@@ -410,39 +415,39 @@ void MonitorEngine::advance() {
     s.ReselectPending = false;
     s.PolledSlot = s.SelectedSlot;
     s.Slots[s.PolledSlot].NeedIdentify = true;
-    s.PollKind = 0;
+    s.PollKind = Kind::Identify;
   } else if (!s.inParameterCycle()) {
-    if (s.PollKind == 0) {
-      s.PollKind = 1;
-    } else if (s.PollKind == 1) {
-      s.PollKind = 2;
+    if (s.PollKind == Kind::Identify) {
+      s.PollKind = Kind::FollowUp;
+    } else if (s.PollKind == Kind::FollowUp) {
+      s.PollKind = Kind::FirstStatus;
       s.PolledSlot = 0;
     } else {
       s.PolledSlot += 1;
     }
     while (!s.isConnected(s.PolledSlot)) {
       if (s.PolledSlot > 3) {
-        s.PollKind += 1;
+        s.PollKind = nextKind(s.PollKind);
         s.PolledSlot = 0;
       } else {
         s.PolledSlot += 1;
       }
     }
-    if (s.PollKind == 8) {
+    if (s.PollKind == Kind::ProgramStatus) {
       while (s.PolledSlot < kSlotCount &&
              !(s.isConnected(s.PolledSlot) && s.Slots[s.PolledSlot].ProgramRunning != 0)) {
         s.PolledSlot += 1;
       }
       if (s.PolledSlot >= kSlotCount) {
-        s.PollKind = 9;
+        s.PollKind = nextKind(Kind::ProgramStatus);
         s.PolledSlot = 0;
       }
     }
-    if (s.PollKind == kLastStatusKind) {
+    if (s.PollKind == Kind::LastStatus) {
       const Slot& selected = s.selected();
       if (selected.modelCode() == 2 && selected.SecurityLevel < 4) {
         s.RefreshParameters = false;
-        s.PollKind = 2;
+        s.PollKind = Kind::FirstStatus;
         m_observer.panelFromStatus();
         if (!s.ParameterPanelShown && !s.TrendViewShown) {
           s.ParameterPanelShown = true;
@@ -451,22 +456,22 @@ void MonitorEngine::advance() {
       } else if (s.RefreshParameters && s.hasSelection()) {
         s.PolledSlot = s.SelectedSlot;
         s.RefreshParameters = false;
-        s.PollKind = 15;
+        s.PollKind = Kind::FirstBlock;
         m_observer.linkLamp(s.SelectedSlot, LinkLamp::Yellow);
       } else {
-        s.PollKind = 2;
+        s.PollKind = Kind::FirstStatus;
       }
     }
   } else {
     const int model = s.Slots[s.PolledSlot < kSlotCount ? s.PolledSlot : 0].modelCode();
     auto endCycle = [&] {
-      s.PollKind = 2;
+      s.PollKind = Kind::FirstStatus;
       m_observer.linkLamp(s.SelectedSlot, LinkLamp::Lime);
       s.PolledSlot = 0;
     };
-    if (s.PollKind == 19 && model != 6) {
+    if (s.PollKind == Kind::BlockEnd && model != 6) {
       if (s.FactoryMode) {
-        s.PollKind = 25;
+        s.PollKind = Kind::FirstFactory;
         if (!s.FactoryUnlocked) raiseLoopUnlock();
         m_observer.linkLamp(s.SelectedSlot, LinkLamp::Blue);
       } else {
@@ -476,17 +481,18 @@ void MonitorEngine::advance() {
         }
         if (model == 1) {
           // Kind 24 still belongs to the selected controller's cycle.
-          s.PollKind = 24;
+          s.PollKind = kModel1LastKind;
           m_observer.linkLamp(s.SelectedSlot, LinkLamp::Lime);
         } else {
           endCycle();
         }
       }
-    } else if ((s.PollKind == 24 && model == 1) || (s.PollKind == 36 && model == 6) ||
-               (s.PollKind == 26 && model != 6) || s.PollKind >= kLastPollKind) {
+    } else if ((s.PollKind == kModel1LastKind && model == 1) ||
+               (s.PollKind == Kind::Last && model == 6) ||
+               (s.PollKind == Kind::LastFactory && model != 6) || s.PollKind >= Kind::Last) {
       endCycle();
     } else {
-      s.PollKind += 1;
+      s.PollKind = nextKind(s.PollKind);
     }
   }
 
@@ -497,7 +503,7 @@ void MonitorEngine::advance() {
 
   Slot& polled = s.Slots[s.PolledSlot];
   if (polled.NeedIdentify) {
-    s.PollKind = 0;
+    s.PollKind = Kind::Identify;
     polled.NeedIdentify = false;
     if (s.PolledSlot == s.SelectedSlot) s.RefreshParameters = true;
   }

@@ -37,7 +37,7 @@ class MonitorEngine : public MonitorCommands {
   const comm::Request& lastRequest() const { return m_request; }
   int requestSlot() const { return m_requestSlot; }
   // The poll kind of the request in flight (when it is a poll).
-  int requestKind() const { return m_requestKind; }
+  Kind requestKind() const { return m_requestKind; }
   // What the request in flight is for: "kind 5", "write", "upload", ...
   std::string inFlightName() const;
 
@@ -109,7 +109,7 @@ class MonitorEngine : public MonitorCommands {
   Job* m_jobInFlight = nullptr;  // null when its job ended while its request was on the line
   JobRequest m_jobRequest;
   int m_requestSlot = 0;
-  int m_requestKind = 0;  // poll kind of the request in flight: its reply is decoded as that
+  Kind m_requestKind = Kind::Identify;  // its reply is decoded as the kind that was asked
   std::uint8_t m_lastExceptionCode = 0;
   bool m_refused = false;  // the failure being reported is a request the line did not take
 };

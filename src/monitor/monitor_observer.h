@@ -15,7 +15,7 @@ class MonitorObserver {
 
   // Poll replies, by kind: 1 follow-up status, 2..11 status, 12..36 parameters (25, 26 factory).
   virtual void slotIdentified(int /*slot*/) {}
-  virtual void pollReply(int /*slot*/, int /*kind*/, std::span<const int> /*words*/) {}
+  virtual void pollReply(int /*slot*/, Kind /*kind*/, std::span<const int> /*words*/) {}
 
   // Diagnostics
   virtual void errorMessage(std::string_view /*text*/) {}

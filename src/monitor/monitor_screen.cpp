@@ -395,13 +395,13 @@ void MonitorScreen::showDiagnostics(int slot) {
 }
 
 // The engine has decoded the reply into the slot record; this only shows what it holds.
-void MonitorScreen::pollReply(int slot, int kind, std::span<const int> /*words*/) {
+void MonitorScreen::pollReply(int slot, Kind kind, std::span<const int> /*words*/) {
   if (slot < 0 || slot >= kSlotCount) return;
   const Slot& s = m_state.Slots[slot];
   const int model = s.modelCode();
   const bool locked = lockedModel2(slot);
 
-  switch (kind) {
+  switch (number(kind)) {
     case 1:
       ApplyStatusReply(slot);
       break;

@@ -80,7 +80,7 @@ class MonitorScreen : public MonitorObserver {
 
   // MonitorObserver
   void slotIdentified(int slot) override;
-  void pollReply(int slot, int kind, std::span<const int> words) override;
+  void pollReply(int slot, Kind kind, std::span<const int> words) override;
   void errorMessage(std::string_view text) override;
   void errorCountsChanged() override;
   void execCountChanged(int slot) override;

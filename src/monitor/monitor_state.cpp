@@ -4,7 +4,7 @@ namespace velkor::monitor {
 
 void ResetMonitor(MonitorState& s) {
   s.ConnectedCount = 0;
-  s.PollKind = 0;
+  s.PollKind = Kind::Identify;
   s.CurrentAddress = 0;
   s.PolledSlot = 0;
   s.SelectedSlot = 0;

@@ -5,6 +5,7 @@
 
 #include "comm/frame.h"
 #include "monitor/parameter_block.h"
+#include "monitor/poll_kind.h"
 
 namespace velkor::monitor {
 
@@ -14,8 +15,6 @@ inline constexpr int kUnknownFamily = 0xFF;
 inline constexpr int kParameterBufferSize = 300;
 inline constexpr int kRampSoakReadBufferSize = 1100;
 inline constexpr int kMenuItemCount = 93;
-// Poll kinds up to this one make the status cycle; the parameter kinds come after it.
-inline constexpr int kLastStatusKind = 11;
 // The code that opens factory-only registers for one write; also the confirmation value of the
 // restore and clear commands.
 inline constexpr int kFactoryUnlockCode = 0x5A3C;
@@ -84,7 +83,7 @@ struct MonitorState {
   ParameterBlock Block{};
 
   int ConnectedCount = 0;
-  int PollKind = 0;
+  Kind PollKind = Kind::Identify;
   int PolledSlot = 0;
   int SelectedSlot = 0;
   int CurrentAddress = 0;
@@ -117,7 +116,7 @@ struct MonitorState {
     return slot >= 0 && slot < kSlotCount && Slots[slot].Connected;
   }
   bool hasSelection() const { return SelectedSlot >= 0 && SelectedSlot < kSlotCount; }
-  bool inParameterCycle() const { return PollKind > kLastStatusKind; }
+  bool inParameterCycle() const { return !isStatusKind(PollKind); }
 };
 
 // Run when the monitor window is shown: loop, counters and slots back to their start; the

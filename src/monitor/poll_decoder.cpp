@@ -34,11 +34,11 @@ void securityWord(Slot& s, int word) {
 }
 
 // Status kinds 1..11, which every connected slot gets.
-void decodeStatus(MonitorState& state, int slot, int kind, Words w) {
+void decodeStatus(MonitorState& state, int slot, Kind kind, Words w) {
   Slot& s = state.Slots[slot];
   const int model = s.modelCode();
   const bool locked2 = s.lockedModel2();
-  switch (kind) {
+  switch (number(kind)) {
     case 1:
       if (model == 0) {
         s.HeatCoolMode = (w[0] & 0x04) ? 1 : 0;
@@ -145,8 +145,8 @@ void decodeStatus(MonitorState& state, int slot, int kind, Words w) {
   }
 }
 
-void storeModelZero(ParameterBlock& b, Slot& es, int kind, Words w) {
-  switch (kind) {
+void storeModelZero(ParameterBlock& b, Slot& es, Kind kind, Words w) {
+  switch (number(kind)) {
     case 15:
       b.LockState = w[0];
       break;
@@ -200,9 +200,9 @@ void storeModelZero(ParameterBlock& b, Slot& es, int kind, Words w) {
 }
 
 // Model codes 1, 2 and 6, and controllers of an unknown family, which get the same requests.
-void storeCommon(ParameterBlock& b, Slot& es, int model, int securityLevel, int kind, Words w) {
+void storeCommon(ParameterBlock& b, Slot& es, int model, int securityLevel, Kind kind, Words w) {
   const bool oneOrSix = model == 1 || model == 6;
-  switch (kind) {
+  switch (number(kind)) {
     case 15:
       b.Alarm1Mode = w[0];
       b.Alarm2Mode = w[1];
@@ -354,7 +354,7 @@ void storeCommon(ParameterBlock& b, Slot& es, int model, int securityLevel, int 
     case 34:
     case 35:
     case 36: {
-      const std::size_t first = 8 * static_cast<std::size_t>(kind - 33);
+      const std::size_t first = 8 * static_cast<std::size_t>(number(kind) - 33);
       for (std::size_t i = 0; i < w.size() && first + i < b.PidGroups.size(); ++i) {
         b.PidGroups[first + i] = w[i];
       }
@@ -404,17 +404,18 @@ int lockStateIndex(int modelCode, int word, int securityLevel) {
   }
 }
 
-int expectedWords(const MonitorState& state, int slot, int kind) {
+int expectedWords(const MonitorState& state, int slot, Kind kind) {
   if (slot < 0 || slot >= kSlotCount) return 0;
   const Slot& s = state.Slots[slot];
-  const auto request = pollRequest(kind, kind == 0 ? 1 : s.modelCode(), s.SecurityLevel);
+  const auto request =
+      pollRequest(kind, kind == Kind::Identify ? 1 : s.modelCode(), s.SecurityLevel);
   return request ? request->count : 0;
 }
 
-bool decodePollReply(MonitorState& state, int slot, int kind, Words words) {
+bool decodePollReply(MonitorState& state, int slot, Kind kind, Words words) {
   const int needed = expectedWords(state, slot, kind);
   if (needed == 0 || static_cast<int>(words.size()) < needed) return false;
-  if (kind <= kLastStatusKind) {
+  if (isStatusKind(kind)) {
     decodeStatus(state, slot, kind, words);
     return true;
   }

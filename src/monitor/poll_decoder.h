@@ -14,11 +14,11 @@ using Words = std::span<const int>;
 // ProgramRunning, the security level of model code 2, and RefreshParameters when the selected
 // controller was changed at its keys. Returns false, storing nothing, when the reply carries
 // fewer words than its request asked for.
-bool decodePollReply(MonitorState& state, int slot, int kind, Words words);
+bool decodePollReply(MonitorState& state, int slot, Kind kind, Words words);
 
 // The number of words a reply of this kind must carry for the slot's controller; 0 when the
 // kind sends nothing to it.
-int expectedWords(const MonitorState& state, int slot, int kind);
+int expectedWords(const MonitorState& state, int slot, Kind kind);
 
 // The register word of a signed 16-bit field as an int (0xFFCE is -50).
 int signedWord(int word);

@@ -69,7 +69,7 @@ void MonitorEngine::processReply(std::span<const std::uint8_t> reply) {
     jobReply(check);
   } else if (isReadFunction(function) && check.ok() && !isWriteRequest()) {
     pollReply(check);
-  } else if (m_requestKind == 0 && m_inFlight == InFlight::Poll &&
+  } else if (m_requestKind == Kind::Identify && m_inFlight == InFlight::Poll &&
              (function == comm::kLegacyIdentify || function == comm::kVendorReadException)) {
     // Older controllers refuse the identification request: they are model code 0.
     identify(check);
@@ -142,11 +142,11 @@ void MonitorEngine::identify(const comm::ReplyCheck& check) {
 
 void MonitorEngine::pollReply(const comm::ReplyCheck& check) {
   MonitorState& s = m_state;
-  const int kind = m_requestKind;
+  const Kind kind = m_requestKind;
   s.ReplyWords.fill(0);
   const std::size_t count = std::min(check.words.size(), s.ReplyWords.size());
   for (std::size_t i = 0; i < count; ++i) s.ReplyWords[i] = check.words[i];
-  if (kind == 0) {
+  if (kind == Kind::Identify) {
     identify(check);
     return;
   }
@@ -154,10 +154,12 @@ void MonitorEngine::pollReply(const comm::ReplyCheck& check) {
   const std::span<const int> words(s.ReplyWords.data(), count);
   decodePollReply(s, m_requestSlot, kind, words);
   // The first factory reply in factory mode brings the factory controls.
-  if ((kind == 25 || kind == 26) && s.FactoryMode) s.FactoryControlsShown = true;
+  if ((kind == Kind::FirstFactory || kind == Kind::LastFactory) && s.FactoryMode) {
+    s.FactoryControlsShown = true;
+  }
   m_observer.pollReply(m_requestSlot, kind, words);
   // The parameter block is in: its panel appears the first time, unless the trend is shown.
-  if (kind == 19 && !s.ParameterPanelShown && !s.TrendViewShown) {
+  if (kind == Kind::BlockEnd && !s.ParameterPanelShown && !s.TrendViewShown) {
     s.ParameterPanelShown = true;
     m_observer.showParameterPanel();
   }

@@ -17,7 +17,8 @@ constexpr PollRequest r(std::uint16_t reg, int count) {
   return {3, reg, count};
 }
 
-constexpr std::array<Row, kLastPollKind + 1> kTable{{
+// Rows by poll kind number.
+constexpr std::array<Row, number(Kind::Last) + 1> kTable{{
     /* 0 */ {{PollRequest{103, 0x0012, 3}, {103, 0x0012, 3}, {103, 0x0012, 3}, {103, 0x0012, 3}}},
     /* 1 */ {{r(0x470F, 2), r(0x4724, 2), r(0x4751, 1), r(0x4724, 2)}},
     /* 2 */ {{r(0x4728, 4), r(0x4717, 4), r(0x471A, 6), r(0x4717, 4)}},
@@ -76,8 +77,9 @@ std::optional<PollRequest> lockedModel2Request(int kind) {
 
 }  // namespace
 
-std::optional<PollRequest> pollRequest(int kind, int modelCode, int securityLevel) {
-  if (kind < 0 || kind > kLastPollKind) return std::nullopt;
+std::optional<PollRequest> pollRequest(Kind pollKind, int modelCode, int securityLevel) {
+  if (pollKind > Kind::Last) return std::nullopt;
+  const int kind = number(pollKind);
   if (modelCode == 2 && securityLevel < 4) {
     if (auto locked = lockedModel2Request(kind)) return locked;
   }

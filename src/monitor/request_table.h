@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace velkor::monitor {
+#include "monitor/poll_kind.h"
 
-inline constexpr int kLastPollKind = 36;
+namespace velkor::monitor {
 
 // One poll request: function, first register and register count.
 struct PollRequest {
@@ -19,6 +19,6 @@ struct PollRequest {
 // The request of a poll kind for a controller; empty where the table has a gap. modelCode is -1
 // (or any code other than 0, 1, 2, 6) for controllers of an unknown family; securityLevel matters
 // for model code 2 only.
-std::optional<PollRequest> pollRequest(int kind, int modelCode, int securityLevel);
+std::optional<PollRequest> pollRequest(Kind kind, int modelCode, int securityLevel);
 
 }  // namespace velkor::monitor

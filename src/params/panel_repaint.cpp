@@ -264,9 +264,9 @@ void paintOptionWord(EditorContext& ctx, Painter& p) {
   p.visible("CT2MX", ct2);
 }
 
-void paintFactory(EditorContext& ctx, Painter& p, int kind) {
+void paintFactory(EditorContext& ctx, Painter& p, monitor::Kind kind) {
   const ParameterBlock& b = ctx.monitor.Block;
-  if (kind == 25) {
+  if (kind == monitor::Kind::FirstFactory) {
     p.item("OutputType1", b.OutputType1);
     if (p.model() != 0) p.item("OutputType2", b.OutputType2);
     p.value("RTDOfs", b.RtdOffset, 1);
@@ -288,10 +288,10 @@ void paintFactory(EditorContext& ctx, Painter& p, int kind) {
   if (ctx.monitor.FactoryMode) ShowFactoryControls(ctx, true);
 }
 
-void paintParameters(EditorContext& ctx, Painter& p, int kind) {
+void paintParameters(EditorContext& ctx, Painter& p, monitor::Kind kind) {
   const ParameterBlock& b = ctx.monitor.Block;
   const monitor::Slot& slot = ctx.selected();
-  switch (kind) {
+  switch (number(kind)) {
     case 15:
       return paintKind15(ctx, p);
     case 16:
@@ -373,24 +373,25 @@ void paintParameters(EditorContext& ctx, Painter& p, int kind) {
 
 }  // namespace
 
-void repaintAfterReply(EditorContext& ctx, int slot, int kind) {
+void repaintAfterReply(EditorContext& ctx, int slot, monitor::Kind kind) {
   Painter p(ctx);
   const bool selected = slot == ctx.monitor.SelectedSlot;
-  if (kind == 2 && ctx.monitor.Slots[slot].modelCode() == 6 &&
+  const int k = number(kind);
+  if (k == 2 && ctx.monitor.Slots[slot].modelCode() == 6 &&
       ctx.monitor.selected().FirmwareVersion >= kPidGroupFirmware) {
     ctx.panel.setHint("PIDitemLb", "Double Click to edit");
   }
-  if (kind >= 12) {
+  if (k >= 12) {
     if (selected) paintParameters(ctx, p, kind);
     return;
   }
   if (!selected) return;
   const int model = ctx.monitor.Slots[slot].modelCode();
   const monitor::Slot& es = ctx.monitor.Slots[slot];
-  if ((kind == 2 && model == 0) ||
-      (kind == 6 && model != 0 && !(model == 2 && ctx.monitor.Slots[slot].SecurityLevel < 4))) {
+  if ((k == 2 && model == 0) ||
+      (k == 6 && model != 0 && !(model == 2 && ctx.monitor.Slots[slot].SecurityLevel < 4))) {
     p.item(model == 6 ? "ATX" : "AT", es.AtState);
-  } else if (kind == 7 && model == 6) {
+  } else if (k == 7 && model == 6) {
     static const char* const kPeaks[] = {"PeakHX1", "PeakLX1", "PeakHX2",
                                          "PeakLX2", "PeakHX3", "PeakLX3"};
     for (int i = 0; i < 6; ++i) p.value(kPeaks[i], ctx.monitor.Block.AlarmPeak[i], 1);

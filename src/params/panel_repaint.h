@@ -7,6 +7,6 @@ namespace velkor::params {
 // Puts the fields a reply of this kind has just stored into their controls, with the follow-up
 // rules of the kind (control method after 17, layout after 19, ...). slot is the slot the reply
 // came from; parameter kinds always come from the selected one.
-void repaintAfterReply(EditorContext& ctx, int slot, int kind);
+void repaintAfterReply(EditorContext& ctx, int slot, monitor::Kind kind);
 
 }  // namespace velkor::params

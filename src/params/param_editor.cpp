@@ -10,7 +10,7 @@ namespace velkor::params {
 ParamEditor::ParamEditor(const monitor::MonitorState& monitor)
     : m_monitor(monitor), m_panel(designedPanel()) {}
 
-void ParamEditor::pollReply(int slot, int kind, std::span<const int> words) {
+void ParamEditor::pollReply(int slot, monitor::Kind kind, std::span<const int> words) {
   // The engine has decoded the reply into the slot record and the block; a reply too short for
   // its kind stored nothing and changes nothing here either.
   if (slot < 0 || slot >= monitor::kSlotCount) return;
@@ -21,15 +21,16 @@ void ParamEditor::pollReply(int slot, int kind, std::span<const int> words) {
   followProgram(slot, kind);
 }
 
-void ParamEditor::followProgram(int slot, int kind) {
+void ParamEditor::followProgram(int slot, monitor::Kind kind) {
   // While a program runs its display list takes the SV box's place. It comes with the first
   // program status and stays, whatever the user chooses in it, until the program ends.
   if (slot != m_monitor.SelectedSlot) return;
   const monitor::Slot& s = m_monitor.Slots[slot];
   const bool shown = m_panel.visible("ProgDisp");
-  if (kind == 8 && s.ProgramRunning != 0 && !shown) {
+  const int k = number(kind);
+  if (kind == monitor::Kind::ProgramStatus && s.ProgramRunning != 0 && !shown) {
     showProgramDisplay(s.ProgramWords[0]);
-  } else if ((kind == 3 || kind == 5) && s.ProgramRunning == 0 && shown) {
+  } else if ((k == 3 || k == 5) && s.ProgramRunning == 0 && shown) {
     showProgramDisplay(std::nullopt);
   }
 }

@@ -38,7 +38,7 @@ class ParamEditor {
   // refused.
   void setEngine(monitor::MonitorCommands* engine) { m_engine = engine; }
 
-  void pollReply(int slot, int kind, std::span<const int> words);
+  void pollReply(int slot, monitor::Kind kind, std::span<const int> words);
   void panelFromStatus();
   void arrange();
   void reset();
@@ -63,7 +63,7 @@ class ParamEditor {
   bool canOpenPidGroups() const;
 
  private:
-  void followProgram(int slot, int kind);
+  void followProgram(int slot, monitor::Kind kind);
 
   const monitor::MonitorState& m_monitor;
   EditorState m_state;

@@ -122,7 +122,7 @@ struct BothScreens : MonitorObserver {
     screen->slotIdentified(slot);
     if (slot == state->SelectedSlot) editor->arrange();
   }
-  void pollReply(int slot, int kind, std::span<const int> words) override {
+  void pollReply(int slot, Kind kind, std::span<const int> words) override {
     screen->pollReply(slot, kind, words);
     editor->pollReply(slot, kind, words);
   }
@@ -167,11 +167,12 @@ TEST(ScreensOnSim, ADecimalChangeAtTheKeysMovesTheLiveReadingsWithTheBlockRead) 
   controller.frontPanelEdit(0x4725, 2);
   EXPECT_EQ(s.screen.controls().get("SV0").text, "100.0");
   // The loop moves on to kind 16 once the kind 15 reply of the new block read is in.
-  ASSERT_TRUE(s.e.runUntil([&] { return s.e.state.PollKind == 16; }));
+  ASSERT_TRUE(s.e.runUntil([&] { return s.e.state.PollKind == Kind{16}; }));
   EXPECT_EQ(s.e.state.Slots[0].DecimalCode, 2);
   EXPECT_EQ(s.screen.controls().get("SV0").text, "10.00");
   EXPECT_EQ(s.screen.controls().get("SVDisp").text, "10.00");
-  ASSERT_TRUE(s.e.runUntil([&] { return s.e.state.PollKind == 20 || s.e.state.PollKind == 2; }));
+  ASSERT_TRUE(s.e.runUntil(
+      [&] { return s.e.state.PollKind == Kind{20} || s.e.state.PollKind == Kind::FirstStatus; }));
   EXPECT_EQ(s.editor.panel().text("SV"), "10.00");
   EXPECT_TRUE(s.editor.panel().unknownNames().empty());
 }

@@ -19,8 +19,8 @@ struct Observed : MonitorObserver {
   struct Poll {
     int slot, kind;
   };
-  void pollReply(int slot, int kind, std::span<const int>) override {
-    polls.push_back({slot, kind});
+  void pollReply(int slot, Kind kind, std::span<const int>) override {
+    polls.push_back({slot, number(kind)});
   }
   void errorMessage(std::string_view text) override { messages.emplace_back(text); }
   void errorCountsChanged() override { ++errors; }

@@ -49,7 +49,8 @@ struct Monitor {
   QString text(const QString& name) { return get<QLabel>(name)->text(); }
   // A poll reply as the engine hands it on: decoded into the slot record, then shown. Words not
   // given are 0, up to the count the request asks for.
-  void reply(int slot, int kind, std::vector<int> words) {
+  void reply(int slot, int number, std::vector<int> words) {
+    const auto kind = static_cast<monitor::Kind>(number);
     const auto needed =
         static_cast<std::size_t>(monitor::expectedWords(session.state(), slot, kind));
     if (words.size() < needed) words.resize(needed, 0);

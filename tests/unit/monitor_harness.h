@@ -57,9 +57,9 @@ class RecordingLine : public MonitorLine {
 class RecordingObserver : public MonitorObserver {
  public:
   void errorMessage(std::string_view text) override { messages.emplace_back(text); }
-  void pollReply(int slot, int kind, std::span<const int> words) override {
-    polls.push_back({slot, kind});
-    if (onPoll) onPoll(slot, kind, words);
+  void pollReply(int slot, Kind kind, std::span<const int> words) override {
+    polls.push_back({slot, number(kind)});
+    if (onPoll) onPoll(slot, number(kind), words);
   }
   void slotDropped(int slot) override { dropped.push_back(slot); }
   void pollingStopped() override { ++stopped; }

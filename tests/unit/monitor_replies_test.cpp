@@ -32,7 +32,7 @@ TEST(Identification, ReplyWordsGiveTheFamilyTag) {
     h.run(1);
     EXPECT_EQ(h.state.Slots[0].FamilyTag, c.tag);
     EXPECT_EQ(h.state.Slots[0].ErrorCount, 0);
-    EXPECT_NE(h.state.PollKind, 0);
+    EXPECT_NE(h.state.PollKind, Kind::Identify);
   }
 }
 
@@ -44,7 +44,7 @@ TEST(Identification, AsciiLegacyReplySkipsTheLrc) {
   const std::string legacy = ":01770000\r\n";
   h.engine.onReplyComplete(Bytes(legacy.begin(), legacy.end()));
   EXPECT_EQ(h.state.Slots[0].FamilyTag, 65);
-  EXPECT_EQ(h.state.PollKind, 1);
+  EXPECT_EQ(h.state.PollKind, Kind::FollowUp);
 }
 
 TEST(ReplyErrors, FourReadExceptionsSkipTheKind) {
@@ -62,7 +62,7 @@ TEST(ReplyErrors, FourReadExceptionsSkipTheKind) {
   EXPECT_EQ(h.state.Slots[0].ErrorCount, 4);
   EXPECT_EQ(h.observer.messages.back(), " Read error : illegal address  !!!");
   EXPECT_EQ(h.observer.messages.size(), 4u);
-  EXPECT_EQ(h.state.PollKind, 5);
+  EXPECT_EQ(h.state.PollKind, Kind{5});
   EXPECT_EQ(h.state.ReadErrorCount, 0);
 }
 
@@ -269,7 +269,7 @@ TEST(Requests, AReplyIsDecodedAsTheKindItWasAskedFor) {
   // identification, but the reply on its way still answers the status request.
   h.engine.toggleSlot(0, h.addresses);
   h.engine.toggleSlot(0, h.addresses);
-  ASSERT_EQ(h.state.PollKind, 0);
+  ASSERT_EQ(h.state.PollKind, Kind::Identify);
   h.engine.onReplyComplete(testing::readReply(1, 3, std::vector<int>(h.last().operand, 0)));
   EXPECT_EQ(h.state.Slots[0].FamilyTag, 71);
   EXPECT_EQ(h.observer.polls.back(), (testing::RecordingObserver::Poll{0, 4}));

@@ -140,8 +140,8 @@ TEST(Scheduler, WriteGoesFirstAndTheCycleResumes) {
   h.devices[1] = {.modelCode = 6};
   h.connect({0});
   h.run(12);  // into the parameter cycle
-  ASSERT_GE(h.state.PollKind, 15);
-  const int kindBefore = h.state.PollKind;
+  ASSERT_GE(h.state.PollKind, Kind::FirstBlock);
+  const int kindBefore = number(h.state.PollKind);
   h.run(1);
   h.engine.raise(std::make_unique<WriteJob>(0, 0x4701, -5, WriteJob::Options{}));
   h.run(1);  // the poll in flight ends, then the write goes out
@@ -152,7 +152,7 @@ TEST(Scheduler, WriteGoesFirstAndTheCycleResumes) {
   EXPECT_FALSE(h.engine.hasJobs());
   EXPECT_TRUE(h.state.RefreshParameters);
   EXPECT_EQ(h.last().function, comm::kReadHolding);
-  EXPECT_EQ(h.state.PollKind, kindBefore + 2);
+  EXPECT_EQ(number(h.state.PollKind), kindBefore + 2);
 }
 
 TEST(Scheduler, ExecutionCountsGoToTheRequestSlot) {
@@ -187,7 +187,7 @@ TEST(Scheduler, TheFirstBlockReadShowsTheParameterPanelOnce) {
   Harness h;
   h.devices[1] = {.modelCode = 1};
   h.connect({0});
-  while (h.state.AwaitingReply && h.state.PollKind != 19) h.run(1);
+  while (h.state.AwaitingReply && h.state.PollKind != Kind::BlockEnd) h.run(1);
   EXPECT_EQ(h.observer.panelShown, 0);
   h.run(1);  // kind 19 ends the block
   EXPECT_EQ(h.observer.panelShown, 1);

@@ -40,7 +40,8 @@ struct Screen {
   }
   // A poll reply as the engine hands it on: decoded into the slot record, then shown. Words
   // not given are 0, up to the count the request asks for.
-  void reply(int slot, int kind, std::vector<int> words) {
+  void reply(int slot, int number, std::vector<int> words) {
+    const auto kind = static_cast<monitor::Kind>(number);
     words.resize(std::max<std::size_t>(words.size(), expectedWords(state, slot, kind)), 0);
     decodePollReply(state, slot, kind, words);
     screen.pollReply(slot, kind, words);
@@ -158,8 +159,8 @@ TEST(Readings, AShortReplyChangesNothing) {
   s.identified(0, 1, {0, 1});
   s.reply(0, 3, {1234, 500, 0, 0});
   const std::vector<int> oneWord{999};
-  EXPECT_FALSE(decodePollReply(s.state, 0, 3, oneWord));
-  s.screen.pollReply(0, 3, oneWord);
+  EXPECT_FALSE(decodePollReply(s.state, 0, Kind{3}, oneWord));
+  s.screen.pollReply(0, Kind{3}, oneWord);
   EXPECT_EQ(s.state.Slots[0].PvRaw, 1234);
   EXPECT_EQ(s["PV0"].text, "123.4");
 }
@@ -170,8 +171,8 @@ TEST(Readings, RemoteInputUnitFollowsTheSelectedControllersType) {
     const char* text;
   };
   // "0~20mA", "4~20mA", "0~5V", "1~5V", "0~10V"
-  const Case cases[] = {{0, "Rm= 12.000mA"}, {1, "Rm= 12.000mA"}, {2, "Rm= 12.000V"},
-                        {4, "Rm= 12.000V"}};
+  const Case cases[] = {
+      {0, "Rm= 12.000mA"}, {1, "Rm= 12.000mA"}, {2, "Rm= 12.000V"}, {4, "Rm= 12.000V"}};
   for (const Case& c : cases) {
     Screen s;
     s.connect({0});

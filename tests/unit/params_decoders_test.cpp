@@ -231,18 +231,18 @@ TEST(Replies, ShortOrForeignRepliesChangeNothing) {
   EditorFixture f(1);
   const std::vector<int> threeWords{5, 6, 7};
   auto reply = [&](int slot, int kind, const std::vector<int>& words) {
-    return monitor::decodePollReply(f.monitor, slot, kind, words);
+    return monitor::decodePollReply(f.monitor, slot, monitor::Kind(kind), words);
   };
   EXPECT_FALSE(reply(0, 17, threeWords));
-  f.editor.pollReply(0, 17, threeWords);
+  f.editor.pollReply(0, monitor::Kind{17}, threeWords);
   EXPECT_EQ(f.block().InputType, 0);
   EXPECT_FALSE(reply(0, 19, {}));
-  f.editor.pollReply(0, 19, {});
+  f.editor.pollReply(0, monitor::Kind{19}, {});
   EXPECT_EQ(f.at("SV").text, "0");
   EXPECT_FALSE(reply(7, 19, threeWords));  // no such slot
-  f.editor.pollReply(7, 19, threeWords);
+  f.editor.pollReply(7, monitor::Kind{19}, threeWords);
   EXPECT_FALSE(reply(0, 27, threeWords));  // a kind model code 1 is never sent
-  f.editor.pollReply(0, 27, threeWords);
+  f.editor.pollReply(0, monitor::Kind{27}, threeWords);
   EXPECT_TRUE(f.editor.panel().unknownNames().empty());
 }
 

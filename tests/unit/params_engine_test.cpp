@@ -19,7 +19,7 @@ class EditorObserver : public monitor::testing::RecordingObserver {
  public:
   explicit EditorObserver(ParamEditor& editor, const monitor::MonitorState& state)
       : m_editor(editor), m_state(state) {}
-  void pollReply(int slot, int kind, std::span<const int> words) override {
+  void pollReply(int slot, monitor::Kind kind, std::span<const int> words) override {
     RecordingObserver::pollReply(slot, kind, words);
     m_editor.pollReply(slot, kind, words);
   }
@@ -77,8 +77,8 @@ class EngineWithEditor {
   void runUntilWrittenAndReRead() {
     for (int i = 0; i < 500 && state.AwaitingReply; ++i) {
       const bool wrote = last().function == comm::kWriteSingle;
-      const bool blockEnd =
-          writes > 0 && last().function == comm::kReadHolding && state.PollKind == 19;
+      const bool blockEnd = writes > 0 && last().function == comm::kReadHolding &&
+                            state.PollKind == monitor::Kind::BlockEnd;
       answer();
       if (wrote) writes += 1;
       if (blockEnd) return;

@@ -60,13 +60,14 @@ class EditorFixture {
   // The words of one reply; missing ones are 0, up to the count the request asks for.
   void reply(int kind, std::map<int, int> words = {}, int slot = -1) {
     if (slot < 0) slot = monitor.SelectedSlot;
-    const int count = monitor::expectedWords(monitor, slot, kind);
+    const auto pollKind = static_cast<monitor::Kind>(kind);
+    const int count = monitor::expectedWords(monitor, slot, pollKind);
     std::vector<int> w(static_cast<std::size_t>(count), 0);
     for (const auto& [index, value] : words) w.at(static_cast<std::size_t>(index)) = value;
     monitor.PolledSlot = slot;
     // As the engine does: decoded once into the monitor's record, then shown.
-    monitor::decodePollReply(monitor, slot, kind, w);
-    editor.pollReply(slot, kind, w);
+    monitor::decodePollReply(monitor, slot, pollKind, w);
+    editor.pollReply(slot, pollKind, w);
   }
 
   // A whole block read of the selected controller, kinds in the order the engine sends them;

@@ -36,7 +36,7 @@ TEST(RequestTable, RowsByModelCode) {
       {37, 6, 0, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pollRequest(c.kind, c.model, c.level), c.request)
+    EXPECT_EQ(pollRequest(Kind(c.kind), c.model, c.level), c.request)
         << "kind " << c.kind << " model " << c.model << " level " << c.level;
   }
 }

@@ -9,7 +9,7 @@ void ParameterFeed::slotIdentified(int slot) {
   if (m_panel) m_panel->slotIdentified(slot);
 }
 
-void ParameterFeed::pollReply(int slot, int kind, std::span<const int> words) {
+void ParameterFeed::pollReply(int slot, monitor::Kind kind, std::span<const int> words) {
   m_next.pollReply(slot, kind, words);
   if (m_panel) m_panel->pollReply(slot, kind, words);
 }

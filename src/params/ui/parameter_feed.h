@@ -16,7 +16,7 @@ class ParameterFeed : public monitor::MonitorObserver {
   void attach(ParameterPanel* panel) { m_panel = panel; }
 
   void slotIdentified(int slot) override;
-  void pollReply(int slot, int kind, std::span<const int> words) override;
+  void pollReply(int slot, monitor::Kind kind, std::span<const int> words) override;
   void errorMessage(std::string_view text) override { m_next.errorMessage(text); }
   void errorCountsChanged() override { m_next.errorCountsChanged(); }
   void execCountChanged(int slot) override { m_next.execCountChanged(slot); }

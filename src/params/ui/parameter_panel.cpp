@@ -120,7 +120,7 @@ void ParameterPanel::refresh() {
   menus = {};
 }
 
-void ParameterPanel::pollReply(int slot, int kind, std::span<const int> words) {
+void ParameterPanel::pollReply(int slot, monitor::Kind kind, std::span<const int> words) {
   m_editor.pollReply(slot, kind, words);
   refresh();
 }

@@ -41,7 +41,7 @@ class ParameterPanel : public QWidget {
   void refresh();
 
   // The engine's news about the parameters, each followed by refresh().
-  void pollReply(int slot, int kind, std::span<const int> words);
+  void pollReply(int slot, monitor::Kind kind, std::span<const int> words);
   void slotIdentified(int slot);
   void selectionChanged();
   void panelFromStatus();
