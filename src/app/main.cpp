@@ -2,16 +2,10 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "app/application.h"
-#include "app/main_window.h"
-#include "app/qt_dialogs.h"
-#include "app/velkor_app.h"
-#include "comm/qt/qt_serial_port.h"
-#include "comm/qt/system_serial_ports.h"
-#include "comm/steady_clock.h"
+#include "app/machine_app.h"
 #include "demo/demo.h"
 
 using namespace velkor;
@@ -34,19 +28,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  app::QtDialogs dialogs;
-  comm::QtSerialPort monitorPort;
-  comm::SteadyClock clock;
-  app::VelkorApp::Parts parts;
-  parts.folder = std::filesystem::current_path();
-  parts.dialogs = &dialogs;
-  parts.monitorPort = &monitorPort;
-  parts.clock = &clock;
-  parts.devices = comm::systemSerialDeviceMap();
-  app::VelkorApp application(std::move(parts));
-  dialogs.setParent(&application.mainWindow());
-
-  application.show();
+  app::MachineApp application;
+  application.app().show();
   const int code = qapp.exec();
   if (demo) demo->stop();
   return code;

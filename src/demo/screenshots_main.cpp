@@ -5,15 +5,11 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "app/application.h"
+#include "app/machine_app.h"
 #include "app/main_window.h"
-#include "app/qt_dialogs.h"
 #include "app/velkor_app.h"
-#include "comm/qt/qt_serial_port.h"
-#include "comm/qt/system_serial_ports.h"
-#include "comm/steady_clock.h"
 #include "demo/demo.h"
 #include "demo/panel_shots.h"
 #include "demo/window_shots.h"
@@ -37,18 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velkor-screenshots: demo: %s\n", error->c_str());
     return 1;
   }
-  app::QtDialogs dialogs;
-  comm::QtSerialPort monitorPort;
-  comm::SteadyClock clock;
-  app::VelkorApp::Parts parts;
-  parts.folder = std::filesystem::current_path();
-  parts.dialogs = &dialogs;
-  parts.monitorPort = &monitorPort;
-  parts.clock = &clock;
-  parts.devices = comm::systemSerialDeviceMap();
-  app::VelkorApp application(std::move(parts));
-  dialogs.setParent(&application.mainWindow());
-
+  app::MachineApp machine;
+  app::VelkorApp& application = machine.app();
   application.mainWindow().resize(1280, 800);
   application.mainWindow().show();
   QTimer::singleShot(300, &application.mainWindow(),

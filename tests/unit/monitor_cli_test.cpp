@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "cli/monitor_command.h"
 #include "sim/sim_line.h"
@@ -48,33 +49,47 @@ TEST(MonitorArguments, Parsing) {
   EXPECT_EQ(m.addresses, (std::vector<int>{1, 2, 247}));
 }
 
-TEST(MonitorRun, TracesEveryTransactionAndTotalsThem) {
+// velkor-cli monitor on simulated controllers and virtual time; what it prints is kept. Replies
+// take their character time, so virtual time moves with the traffic.
+struct MonitorOnSim {
+  explicit MonitorOnSim(std::vector<sim::DeviceConfig> devices)
+      : line(sim::SimLine::Options{.pace = true}), port(clock, &line) {
+    for (const auto& device : devices) line.addDevice(device);
+  }
+  void start(MonitorArguments args) {
+    args.port = "sim";
+    run = std::make_unique<MonitorRun>(port, clock, args, comm::Framing::Ascii,
+                                       [this](const std::string& text) { out.push_back(text); });
+    comm::LineSettings settings;
+    settings.device = "sim";
+    std::string error;
+    ASSERT_TRUE(run->start(settings, error)) << error;
+  }
+
   comm::VirtualClock clock;
-  // Replies take their character time, so virtual time moves with the traffic.
-  sim::SimLine line(sim::SimLine::Options{.pace = true});
-  sim::DeviceConfig device;
-  device.address = 1;
-  device.model = 6;
-  line.addDevice(device);
-  device.address = 2;
-  device.model = 1;
-  line.addDevice(device);
-  comm::SimulatedSerialPort port(clock, &line);
-
-  MonitorArguments args;
-  args.port = "sim";
-  args.addresses = {1, 2, 9};  // nobody answers at 9
+  sim::SimLine line;
+  comm::SimulatedSerialPort port;
   std::vector<std::string> out;
-  MonitorRun run(port, clock, args, comm::Framing::Ascii,
-                 [&](const std::string& text) { out.push_back(text); });
-  comm::LineSettings settings;
-  settings.device = "sim";
-  std::string error;
-  ASSERT_TRUE(run.start(settings, error)) << error;
-  clock.advanceBy(20'000);
-  run.secondTick();
-  run.finish();
+  std::unique_ptr<MonitorRun> run;
+};
 
+sim::DeviceConfig controller(int address, int model) {
+  sim::DeviceConfig device;
+  device.address = address;
+  device.model = model;
+  return device;
+}
+
+TEST(MonitorRun, TracesEveryTransactionAndTotalsThem) {
+  MonitorOnSim m({controller(1, 6), controller(2, 1)});
+  MonitorArguments args;
+  args.addresses = {1, 2, 9};  // nobody answers at 9
+  m.start(args);
+  m.clock.advanceBy(20'000);
+  m.run->secondTick();
+  m.run->finish();
+
+  const auto& out = m.out;
   ASSERT_GT(out.size(), 10u);
   EXPECT_NE(out[0].find("slot 0  kind 0    fn 103  0x0012  count 3  ok"), std::string::npos)
       << out[0];
@@ -82,48 +97,35 @@ TEST(MonitorRun, TracesEveryTransactionAndTotalsThem) {
     return l.find("slot 2") != std::string::npos && l.ends_with("Received data time out error");
   });
   EXPECT_EQ(timeouts, 4);  // then slot 2 is dropped
-  EXPECT_FALSE(run.state().Slots[2].Connected);
-  EXPECT_EQ(run.errors(), 4);
+  EXPECT_FALSE(m.run->state().Slots[2].Connected);
+  EXPECT_EQ(m.run->errors(), 4);
   const auto pvLine = std::find_if(out.begin(), out.end(), [](const std::string& l) {
     return l.starts_with("slot 1  address   2  model 1  PV ");
   });
   EXPECT_NE(pvLine, out.end());
-  EXPECT_TRUE(
-      out.back().starts_with("transactions " + std::to_string(run.transactions()) + ", errors 4, "))
+  EXPECT_TRUE(out.back().starts_with("transactions " + std::to_string(m.run->transactions()) +
+                                     ", errors 4, "))
       << out.back();
-  EXPECT_FALSE(port.isOpen());
+  EXPECT_FALSE(m.port.isOpen());
 }
 
 TEST(MonitorRun, ARestingLoopIsSaidOnce) {
-  comm::VirtualClock clock;
-  sim::SimLine line(sim::SimLine::Options{.pace = true});
-  sim::DeviceConfig device;
-  device.address = 1;
-  device.model = 6;
-  device.faults.wrongAddress = 1.0;  // every reply carries another address
-  line.addDevice(device);
-  comm::SimulatedSerialPort port(clock, &line);
-
+  sim::DeviceConfig twin = controller(1, 6);
+  twin.faults.wrongAddress = 1.0;  // every reply carries another address
+  MonitorOnSim m({twin});
   MonitorArguments args;
-  args.port = "sim";
   args.addresses = {1};
   args.quiet = true;
-  std::vector<std::string> out;
-  MonitorRun run(port, clock, args, comm::Framing::Ascii,
-                 [&](const std::string& text) { out.push_back(text); });
-  comm::LineSettings settings;
-  settings.device = "sim";
-  std::string error;
-  ASSERT_TRUE(run.start(settings, error)) << error;
-  clock.advanceBy(10'000);
-  run.finish();
+  m.start(args);
+  m.clock.advanceBy(10'000);
+  m.run->finish();
 
   const std::string rest =
       "Polling rests: a controller at another address answered. Change an address or a slot to "
       "go on.";
-  EXPECT_EQ(std::count(out.begin(), out.end(), rest), 1);
-  EXPECT_EQ(run.transactions(), 1);
-  EXPECT_TRUE(run.state().Resting);
+  EXPECT_EQ(std::count(m.out.begin(), m.out.end(), rest), 1);
+  EXPECT_EQ(m.run->transactions(), 1);
+  EXPECT_TRUE(m.run->state().Resting);
 }
 
 TEST(MonitorRun, AnUnopenablePortIsReported) {

@@ -1,0 +1,22 @@
+#include "app/machine_app.h"
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "comm/qt/system_serial_ports.h"
+
+namespace velkor::app {
+
+MachineApp::MachineApp() {
+  VelkorApp::Parts parts;
+  parts.folder = std::filesystem::current_path();
+  parts.dialogs = &m_dialogs;
+  parts.monitorPort = &m_monitorPort;
+  parts.clock = &m_clock;
+  parts.devices = comm::systemSerialDeviceMap();
+  m_app = std::make_unique<VelkorApp>(std::move(parts));
+  // Message boxes belong to the main window.
+  m_dialogs.setParent(&m_app->mainWindow());
+}
+
+}  // namespace velkor::app

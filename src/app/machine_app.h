@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "app/qt_dialogs.h"
+#include "app/velkor_app.h"
+#include "comm/qt/qt_serial_port.h"
+#include "comm/steady_clock.h"
+
+namespace velkor::app {
+
+// The program as it runs on this computer: its serial ports, real dialogs and clock, and the
+// working folder for the settings file.
+class MachineApp {
+ public:
+  MachineApp();
+  MachineApp(const MachineApp&) = delete;
+  MachineApp& operator=(const MachineApp&) = delete;
+
+  VelkorApp& app() { return *m_app; }
+
+ private:
+  QtDialogs m_dialogs;
+  comm::QtSerialPort m_monitorPort;
+  comm::SteadyClock m_clock;
+  std::unique_ptr<VelkorApp> m_app;
+};
+
+}  // namespace velkor::app
