@@ -208,7 +208,7 @@ void ParamsPanelTest::blockReadPaintsThePanel() {
   QVERIFY(find<QGroupBox>(rig, "TempBox")->isEnabled());
   if (comWrite.isEmpty()) {
     // Model code 2 chooses its outputs where the others have Heat/Cool and Com. Write.
-    QCOMPARE(find<QLabel>(rig, "HeatCoolLb")->text(), q(velkor::comm::msg::Out1));
+    QCOMPARE(find<QLabel>(rig, "HeatCoolLb")->text(), QStringLiteral("Out1"));
     QVERIFY(find<QComboBox>(rig, "Out1Sel")->isVisibleTo(rig.panel));
     QVERIFY(!find<QComboBox>(rig, "HeatCool")->isVisibleTo(rig.panel));
   } else {
@@ -259,7 +259,7 @@ void ParamsPanelTest::lockedModelTwoShowsNotAvailableAndTakesOnlySv() {
   ScriptedDialogs dialogs;
   PanelOnSim rig(2, dialogs, 2);
   QVERIFY(rig.connectAndRead());
-  const QString na = q(velkor::comm::msg::NotAvailable);
+  const QString na = QStringLiteral("N/A");
   QCOMPARE(find<QLineEdit>(rig, "Pb")->text(), na);
   QCOMPARE(find<QLineEdit>(rig, "PVTune")->text(), na);
   QCOMPARE(find<QComboBox>(rig, "ALM1Mode")->currentIndex(), -1);
@@ -328,15 +328,16 @@ void ParamsPanelTest::refusedOrBadTextIsReported_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("repainted");
   QTest::newRow("letters") << 1 << "Pb"
-                           << "abc" << q(velkor::params::kNotANumberMessage) << true;
-  QTest::newRow("beyond a register") << 0 << "Pb"
-                                     << "99999" << q(velkor::params::kNotANumberMessage) << true;
+                           << "abc" << QStringLiteral("Not a number: nothing written") << true;
+  QTest::newRow("beyond a register")
+      << 0 << "Pb"
+      << "99999" << QStringLiteral("Not a number: nothing written") << true;
   QTest::newRow("peak value, no register")
       << 6 << "PeakHX1"
-      << "5" << q(velkor::comm::msg::WrongModelFunction) << false;
+      << "5" << QStringLiteral("illegal function on wrong modle") << false;
   QTest::newRow("PID group SV, no register")
       << 1 << "GroupSV"
-      << "5" << q(velkor::comm::msg::WrongModelFunction) << false;
+      << "5" << QStringLiteral("illegal function on wrong modle") << false;
 }
 
 void ParamsPanelTest::refusedOrBadTextIsReported() {
@@ -367,8 +368,8 @@ void ParamsPanelTest::restoreAsksBeforeWriting_data() {
   QTest::addColumn<bool>("answer");
   QTest::addColumn<QString>("question");
   QTest::addColumn<int>("reg");
-  const QString restore = q(velkor::comm::msg::ConfirmRestoreDefault);
-  const QString clear = q(velkor::comm::msg::ConfirmClearFactory);
+  const QString restore = QStringLiteral("Will restore default setting, continue anyway ?");
+  const QString clear = QStringLiteral("Will clear factory setting, continue anyway ?");
   QTest::newRow("restore, OK") << "ClearBt1" << true << restore << 0x474E;
   QTest::newRow("restore, Cancel") << "ClearBt1" << false << restore << 0x474E;
   QTest::newRow("clear, OK") << "ClearBt2" << true << clear << 0x474F;

@@ -122,7 +122,7 @@ TEST(CommitEdit, RefusalsAndBadText) {
     EditorOn f(c.setup);
     const WriteResult r = f.editor.commitEdit(c.box, c.text);
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
-    EXPECT_EQ(r.errorMessage, comm::msg::WrongModelFunction) << c.what;
+    EXPECT_EQ(r.errorMessage, "illegal function on wrong modle") << c.what;
     EXPECT_FALSE(f.writeRaised()) << c.what;
     EXPECT_EQ(f.unlockFirst(), c.unlock) << c.what;
   }
@@ -133,7 +133,7 @@ TEST(CommitEdit, RefusalsAndBadText) {
     EditorOn f(Controller{1});
     const WriteResult r = f.editor.commitEdit("SV", text);
     EXPECT_EQ(r.outcome, WriteOutcome::NotANumber) << text;
-    EXPECT_EQ(r.errorMessage, kNotANumberMessage) << text;
+    EXPECT_EQ(r.errorMessage, "Not a number: nothing written") << text;
     EXPECT_FALSE(f.writeRaised()) << text;
     EXPECT_TRUE(f.monitor.RefreshParameters) << text;  // the controller's value comes back
   }
@@ -344,8 +344,8 @@ TEST(RestoreOrClear, ConfirmedWritesTheUnlockCode) {
       EXPECT_EQ(f.writeValue(), 0x5A3C);
     }
   }
-  EXPECT_EQ(restoreOrClearQuestion("ClearBt1"), comm::msg::ConfirmRestoreDefault);
-  EXPECT_EQ(restoreOrClearQuestion("ClearBt2"), comm::msg::ConfirmClearFactory);
+  EXPECT_EQ(restoreOrClearQuestion("ClearBt1"), "Will restore default setting, continue anyway ?");
+  EXPECT_EQ(restoreOrClearQuestion("ClearBt2"), "Will clear factory setting, continue anyway ?");
 }
 
 }  // namespace

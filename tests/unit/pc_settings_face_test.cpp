@@ -35,7 +35,7 @@ TEST(PcSettingsFace, MissingPortGivesWayToTheLowestPresent) {
 TEST(PcSettingsFace, NoPortAtAll) {
   const PcSettingsFace face = pcSettingsOnShow(13 * 256 + 0x24, comm::PortPresence{});
   EXPECT_EQ(face.chosenCom, 0);
-  EXPECT_EQ(face.message, comm::msg::NoComPortExist);
+  EXPECT_EQ(face.message, "No COM Port Exist");
   for (int com = 1; com <= comm::kMaxComNumber; ++com) EXPECT_FALSE(face.comEnabled[com]);
   EXPECT_EQ(pcSettingsWord(face) >> 8, 0);
 }
@@ -97,7 +97,8 @@ TEST_F(PcSettingsOk, UnwritableFolderKeepsTheWordInMemory) {
   comm::loadCommSettings(settings, folder, ports);
   PcSettingsFace face = pcSettingsOnShow(settings.word, ports);
   chooseFormat(face, 1);
-  EXPECT_EQ(pcSettingsOk(face, settings, folder / "missing"), comm::msg::DataCannotSave);
+  EXPECT_EQ(pcSettingsOk(face, settings, folder / "missing"),
+            "Data can not save !!! Disc full or protected.");
   EXPECT_EQ(settings.word, pcSettingsWord(face));
 }
 

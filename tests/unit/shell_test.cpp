@@ -87,9 +87,9 @@ TEST_F(ShellTest, WordThatCouldNotBeSavedStaysInForce) {
 TEST_F(ShellTest, PortOwnerRefusals) {
   Shell shell(folder);
   shell.owner() = comm::PortOwner::Monitor;
-  EXPECT_EQ(shell.refusal(comm::LineCommand::PcPortSettings), comm::msg::ComPortInUse);
-  EXPECT_EQ(shell.refusal(comm::LineCommand::Recorder), comm::msg::ComPortInUse);
-  EXPECT_EQ(shell.refusal(comm::LineCommand::DeviceProtocol), comm::msg::ComPortInUse);
+  EXPECT_EQ(shell.refusal(comm::LineCommand::PcPortSettings), "COM Port In Use !!!");
+  EXPECT_EQ(shell.refusal(comm::LineCommand::Recorder), "COM Port In Use !!!");
+  EXPECT_EQ(shell.refusal(comm::LineCommand::DeviceProtocol), "COM Port In Use !!!");
   EXPECT_TRUE(shell.refusal(comm::LineCommand::Monitor).empty());
   shell.owner() = comm::PortOwner::None;
   EXPECT_TRUE(shell.refusal(comm::LineCommand::PcPortSettings).empty());

@@ -187,9 +187,8 @@ QObject* ControlBinder::find(std::string_view name) {
   const QString key = qName(name);
   if (auto it = m_cache.constFind(key); it != m_cache.constEnd() && it.value()) return it.value();
   if (!m_root) return nullptr;
+  // Only under the root: a window's rules name only its own controls.
   QObject* found = m_root->objectName() == key ? m_root.data() : m_root->findChild<QObject*>(key);
-  QWidget* window = m_root->window();
-  if (!found && window != m_root) found = window->findChild<QObject*>(key);
   if (found) m_cache.insert(key, found);
   return found;
 }

@@ -18,9 +18,9 @@ namespace velkor::ui {
 // control's own look.
 QColor qColour(screen::Colour colour);
 
-// Applies control states to the widgets, actions and menus found by objectName: first under the
-// root, then in the rest of its window (the parameter panel's firmware label sits in the monitor
-// window's status row). Names with no object are skipped. Only what a state sets is applied.
+// Applies control states to the widgets, actions and menus under a root (a window, or the
+// parameter panel inside one), found by objectName. Names with no object there are skipped (the
+// window tests fail on them). Only what a state sets is applied.
 class ControlBinder {
  public:
   explicit ControlBinder(QWidget* root) : m_root(root) {}
