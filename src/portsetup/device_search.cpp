@@ -1,0 +1,142 @@
+#include "portsetup/device_search.h"
+
+#include "comm/messages.h"
+
+namespace velkor::portsetup {
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The link's reply text back as the bytes that came: ASCII characters (the link drops CR LF),
+// or RTU bytes written as hex pairs. A text that is not that gives nothing.
+std::vector<std::uint8_t> replyBytes(const std::string& text, comm::Framing framing) {
+  std::vector<std::uint8_t> bytes;
+  if (framing == comm::Framing::Ascii) {
+    bytes.assign(text.begin(), text.end());
+    if (!bytes.empty()) {
+      bytes.push_back('\r');
+      bytes.push_back('\n');
+    }
+    return bytes;
+  }
+  if (text.size() % 2 != 0) return {};
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = hexDigit(text[i]);
+    const int low = hexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return {};
+    bytes.push_back(static_cast<std::uint8_t>(16 * high + low));
+  }
+  return bytes;
+}
+
+std::string itemsText(std::string_view start, std::size_t count) {
+  return std::string(start) + std::to_string(count) + " items";
+}
+
+}  // namespace
+
+DeviceSearch::DeviceSearch(comm::SerialPort& port, const comm::Clock& clock,
+                           SearchObserver& observer, comm::PortOwner* owner)
+    : m_link(port, clock, *this), m_observer(observer) {
+  port.setListener(&m_link);
+  m_link.setOwnerWord(owner);
+}
+
+bool DeviceSearch::openFor(int comboIndex, std::string& error) {
+  const Combination c = decodeCombo(comboIndex);
+  comm::LineSettings settings = m_line;
+  settings.baudRate = c.baudRate;
+  settings.dataBits = c.dataBits;
+  settings.parity = c.parity;
+  settings.stopBits = c.stopBits;
+  // Settings take effect when the port opens: each pass opens it anew.
+  m_link.close();
+  const comm::OpenResult result = m_link.open(settings);
+  if (!result.ok) error = result.error;
+  return result.ok;
+}
+
+bool DeviceSearch::start(const SearchPresets& presets, const comm::LineSettings& line,
+                         std::string& error) {
+  if (m_searching) return false;
+  m_presets = presets;
+  m_line = line;
+  m_range = addressRange(presets.AddrPreSet);
+  m_finds.clear();
+  m_probeCount = 0;
+  m_probeTotal = portsetup::probeTotal(presets);
+  m_combo = firstCombo(presets);
+  if (!openFor(m_combo, error)) {
+    m_link.close();
+    return false;
+  }
+  m_searching = true;
+  m_address = m_range.first;
+  m_observer.passStarted(descriptionText(line.comNumber, m_combo));
+  sendProbe();
+  return true;
+}
+
+void DeviceSearch::abort() {
+  if (!m_searching) return;
+  finish(SearchEnd::Aborted, itemsText(comm::msg::SearchAbort, m_finds.size()));
+}
+
+void DeviceSearch::sendProbe() {
+  m_probe = probeRequest(m_address, decodeCombo(m_combo).framing);
+  m_link.send(m_probe.bytes(), m_probe.framing, comm::PortSetupRequest::Search);
+}
+
+void DeviceSearch::onReplyText(std::string text) {
+  // A reply after an abort, or to nothing asked, is not a find.
+  if (!m_searching) return;
+  if (answersProbe(m_probe, replyBytes(text, m_probe.framing))) {
+    m_finds.push_back({m_address, m_combo});
+    m_observer.found(static_cast<int>(m_finds.size()), m_finds.back());
+  }
+  probeNext();
+}
+
+void DeviceSearch::probeNext() {
+  m_probeCount += 1;
+  m_observer.probed(m_probeCount, m_probeTotal, estimateText(m_probeTotal - m_probeCount));
+  // The result list is full: the search ends as if complete.
+  if (static_cast<int>(m_finds.size()) >= kMaxFinds) m_combo = kComboEnd;
+  if (m_combo < kComboEnd && m_address < m_range.last) {
+    m_address += 1;
+    sendProbe();
+    return;
+  }
+  if (m_combo < kComboEnd) m_combo = nextCombo(m_presets, m_combo);
+  if (m_combo >= kComboEnd) {
+    finish(SearchEnd::Completed, itemsText(comm::msg::SearchCompleted, m_finds.size()));
+    return;
+  }
+  std::string error;
+  if (!openFor(m_combo, error)) {
+    finish(SearchEnd::Failed, error);
+    return;
+  }
+  m_address = m_range.first;
+  m_observer.passStarted(descriptionText(m_line.comNumber, m_combo));
+  sendProbe();
+}
+
+void DeviceSearch::onPortLost(std::string_view message) {
+  if (m_searching) finish(SearchEnd::Failed, std::string(message));
+}
+
+void DeviceSearch::finish(SearchEnd end, std::string text) {
+  m_searching = false;
+  // The line goes back, its timer disarmed.
+  m_link.close();
+  m_observer.ended(end, text);
+}
+
+}  // namespace velkor::portsetup
