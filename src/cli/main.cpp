@@ -1,5 +1,5 @@
 // velkor-cli: the communication engines without windows. `probe` runs one transaction;
-// `monitor` polls controllers as the monitor window does.
+// `monitor` polls controllers as the monitor window does; `search` looks for lost controllers.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -15,6 +15,7 @@
 
 #include "cli/monitor_command.h"
 #include "cli/probe.h"
+#include "cli/search_command.h"
 #include "comm/hex_text.h"
 #include "comm/qt/qt_serial_port.h"
 #include "comm/qt/system_serial_ports.h"
@@ -162,21 +163,68 @@ int monitorCommand(const std::vector<std::string>& args) {
   return cli::kExitOk;
 }
 
+int searchCommand(const std::vector<std::string>& args) {
+  const auto parsed = cli::parseSearchArguments(args);
+  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+    printUsage(error->message, cli::searchUsage());
+    return cli::kExitUsage;
+  }
+  const auto& arguments = std::get<cli::SearchArguments>(parsed);
+  cli::LineOptions options;
+  options.port = arguments.port;
+  // The search sets every line setting itself; only the device comes from the options.
+  const comm::LineSettings line = deviceLine(options, cli::ResolvedLine{});
+
+  comm::QtSerialPort port;
+  comm::SteadyClock clock;
+  int exitCode = cli::kExitFailed;
+  cli::SearchRun run(
+      port, clock,
+      [](const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+      },
+      [&](int code) {
+        exitCode = code;
+        QCoreApplication::exit(code);
+      });
+  std::string error;
+  if (!run.start(arguments, line, error)) {
+    std::fprintf(stderr, "velkor-cli: cannot open %s\n", error.c_str());
+    return cli::kExitFailed;
+  }
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+  // Ctrl-C aborts the search, which then prints its end like any other.
+  QTimer interruptWatch;
+  QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
+    if (g_interrupted) run.abort();
+  });
+  interruptWatch.start(100);
+  QCoreApplication::exec();
+  return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string command = args.empty() ? std::string() : args[0];
-  if (command != "probe" && command != "monitor") {
+  if (command != "probe" && command != "monitor" && command != "search") {
     printUsage(command.empty() ? "a command is required" : "unknown command " + command,
-               cli::probeUsage() + cli::monitorUsage());
+               cli::probeUsage() + cli::monitorUsage() + cli::searchUsage());
     return cli::kExitUsage;
   }
   args.erase(args.begin());
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    std::fputs((command == "probe" ? cli::probeUsage() : cli::monitorUsage()).c_str(), stdout);
+    const std::string usage = command == "probe"     ? cli::probeUsage()
+                              : command == "monitor" ? cli::monitorUsage()
+                                                     : cli::searchUsage();
+    std::fputs(usage.c_str(), stdout);
     return cli::kExitOk;
   }
-  return command == "probe" ? probe(args) : monitorCommand(args);
+  if (command == "probe") return probe(args);
+  if (command == "monitor") return monitorCommand(args);
+  return searchCommand(args);
 }

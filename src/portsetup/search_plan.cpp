@@ -65,6 +65,12 @@ AddressRange addressRange(int group) {
   return {16 * group - 15, group == 16 ? kLastAddress : 16 * group};
 }
 
+std::string addressGroupItem(int group) {
+  if (group < 1 || group > 16) return "UNKNOW";
+  const AddressRange r = addressRange(group);
+  return comm::byteToHex(r.first) + "H~" + comm::byteToHex(r.last) + "H";
+}
+
 int firstCombo(const SearchPresets& p) {
   int combo = 0;
   if (p.BaudPreSet >= 2 && p.BaudPreSet <= 5) combo += p.BaudPreSet - 1;

@@ -49,6 +49,8 @@ struct AddressRange {
   int count() const { return last - first + 1; }
 };
 AddressRange addressRange(int addressGroup);
+// The item of an address group in its preset list: "UNKNOW" for 0, else "01H~10H" .. "F1H~F7H".
+std::string addressGroupItem(int addressGroup);
 
 // The combination a search starts with, the one after it, and how many passes and probes the
 // whole search makes. Fields that are not preset start at 9600, 7 bits, odd, 1 stop bit, ASCII;

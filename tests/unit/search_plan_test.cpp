@@ -122,6 +122,11 @@ TEST(SearchPlan, Texts) {
   EXPECT_EQ(descriptionText(1, 0), "COM01, 9600,7,O,1,ASCII");
   EXPECT_EQ(descriptionText(12, 86), "COM12,19200,8,N,1,  RTU");
   EXPECT_EQ(resultAddressText(0x1A), "1AH");
+  EXPECT_EQ(addressGroupItem(0), "UNKNOW");
+  EXPECT_EQ(addressGroupItem(1), "01H~10H");
+  EXPECT_EQ(addressGroupItem(2), "11H~20H");
+  EXPECT_EQ(addressGroupItem(10), "91H~A0H");
+  EXPECT_EQ(addressGroupItem(16), "F1H~F7H");
   EXPECT_EQ(resultSettingsText(0), " 9600,7,O,1,ASCII");
   EXPECT_EQ(resultSettingsText(119), " 2400,8,N,2,  RTU");
 }
