@@ -1,0 +1,160 @@
+#include "portsetup/protocol_change.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "comm/messages.h"
+
+namespace velkor::portsetup {
+
+namespace {
+
+constexpr int kProtocolRegister = 0x470B;
+constexpr int kSynchronizeRegister = 0x4722;
+
+int baudCode(int baudRate) {
+  static constexpr int kRates[] = {2400, 4800, 9600, 19200, 38400};
+  for (int code = 0; code < 5; ++code) {
+    if (kRates[code] == baudRate) return code;
+  }
+  return 2;
+}
+
+std::vector<std::uint8_t> replyBytes(const std::string& text, comm::Framing framing) {
+  std::vector<std::uint8_t> bytes;
+  if (framing == comm::Framing::Ascii) {
+    bytes.assign(text.begin(), text.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+    return bytes;
+  }
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  if (text.size() % 2 != 0) return {};
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = digit(text[i]);
+    const int low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return {};
+    bytes.push_back(static_cast<std::uint8_t>(16 * high + low));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::uint8_t formatByte(const DeviceLine& line) {
+  const int parity = line.parity == comm::Parity::None   ? 0
+                     : line.parity == comm::Parity::Even ? 1
+                                                         : 2;
+  return static_cast<std::uint8_t>((line.dataBits == 7 ? 0x80 : 0) | baudCode(line.baudRate) << 4 |
+                                   parity << 2 | (line.framing == comm::Framing::Rtu ? 0x02 : 0) |
+                                   (line.stopBits == 1 ? 0x01 : 0));
+}
+
+comm::Request settingsWrite(int presentAddress, const DeviceLine& present, int newAddress,
+                            const DeviceLine& wanted) {
+  return comm::buildRequest(present.framing, static_cast<std::uint8_t>(presentAddress),
+                            comm::kWriteSingle, kProtocolRegister,
+                            (newAddress & 0xFF) << 8 | formatByte(wanted));
+}
+
+comm::Request synchronizeWrite(int presentAddress, const DeviceLine& present) {
+  return comm::buildRequest(present.framing, static_cast<std::uint8_t>(presentAddress),
+                            comm::kWriteSingle, kSynchronizeRegister, 1);
+}
+
+ProtocolChange::ProtocolChange(comm::SerialPort& port, const comm::Clock& clock,
+                               ChangeObserver& observer, comm::PortOwner* owner)
+    : m_link(port, clock, *this), m_observer(observer) {
+  port.setListener(&m_link);
+  m_link.setOwnerWord(owner);
+}
+
+void ProtocolChange::start(const ChangePlan& plan) {
+  if (m_running) return;
+  m_plan = plan;
+  m_step = 0;
+  m_stepOneRan = false;
+  m_synchronized = false;
+  m_running = true;
+  advance();
+}
+
+void ProtocolChange::advance() {
+  if (m_step == 0) {
+    const bool same = m_plan.presentAddress == m_plan.newAddress && m_plan.present == m_plan.wanted;
+    m_step = same ? 2 : 1;
+  } else if (m_step == 1) {
+    m_step = 2;
+    m_stepOneRan = true;
+  }
+  if (m_step == 2) {
+    if (!m_plan.synchronize || m_synchronized) {
+      m_step = 3;
+    } else if (m_stepOneRan) {
+      m_observer.changingBeforeSync();
+    }
+  }
+  if (m_step < 3) {
+    sendStep();
+    return;
+  }
+  finish(ChangeEnd::Success, comm::msg::SetProtocolSuccess);
+}
+
+void ProtocolChange::sendStep() {
+  const DeviceLine& present = m_plan.present;
+  comm::LineSettings settings = m_plan.port;
+  settings.baudRate = present.baudRate;
+  settings.dataBits = present.dataBits;
+  settings.parity = present.parity;
+  settings.stopBits = present.stopBits;
+  // Settings take effect when the port opens: it is opened anew at the controller's present ones.
+  m_link.close();
+  const comm::OpenResult opened = m_link.open(settings);
+  if (!opened.ok) {
+    finish(ChangeEnd::NotOpened, opened.error);
+    return;
+  }
+  m_request = m_step == 1
+                  ? settingsWrite(m_plan.presentAddress, present, m_plan.newAddress, m_plan.wanted)
+                  : synchronizeWrite(m_plan.presentAddress, present);
+  m_observer.stepSent(m_step);
+  m_link.send(m_request.bytes(), m_request.framing, comm::PortSetupRequest::ProtocolChange);
+}
+
+void ProtocolChange::onReplyText(std::string text) {
+  if (!m_running) return;
+  if (text.empty()) {
+    finish(ChangeEnd::Timeout, comm::msg::TimeoutFailToChange);
+    return;
+  }
+  // Only the exact echo of the write, its check included, confirms it.
+  const std::vector<std::uint8_t> reply = replyBytes(text, m_request.framing);
+  const std::span<const std::uint8_t> sent = m_request.bytes();
+  if (!std::equal(reply.begin(), reply.end(), sent.begin(), sent.end())) {
+    finish(ChangeEnd::WrongEcho, comm::msg::DataErrorFailToChange);
+    return;
+  }
+  if (m_step == 1) {
+    // The controller uses its new address and settings from now on.
+    m_plan.presentAddress = m_plan.newAddress;
+    m_plan.present = m_plan.wanted;
+  } else {
+    m_synchronized = true;
+  }
+  advance();
+}
+
+void ProtocolChange::onPortLost(std::string_view message) {
+  if (m_running) finish(ChangeEnd::NotOpened, message);
+}
+
+void ProtocolChange::finish(ChangeEnd end, std::string_view text) {
+  m_running = false;
+  m_link.close();
+  m_observer.ended(end, text, m_plan.presentAddress, m_plan.present, m_synchronized);
+}
+
+}  // namespace velkor::portsetup

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "comm/clock.h"
+#include "comm/frame.h"
+#include "comm/line_settings.h"
+#include "comm/port_owner.h"
+#include "comm/port_setup_link.h"
+#include "comm/serial_port.h"
+
+namespace velkor::portsetup {
+
+// How a controller talks on the line, as its protocol register holds it.
+struct DeviceLine {
+  int baudRate = 9600;
+  int dataBits = 7;
+  comm::Parity parity = comm::Parity::Odd;
+  int stopBits = 1;
+  comm::Framing framing = comm::Framing::Ascii;
+  bool operator==(const DeviceLine&) const = default;
+};
+
+// The controller's format byte: bit 7 seven data bits, bits 6..4 the baud code (2400, 4800,
+// 9600, 19200, 38400), bits 3..2 parity (none, even, odd), bit 1 RTU, bit 0 one stop bit.
+std::uint8_t formatByte(const DeviceLine& line);
+
+// The two writes of a change, to the controller's present address: its new address and format
+// byte into 0x470B (step 1), or the command to hand its settings on to the devices after it
+// into 0x4722 (step 2).
+comm::Request settingsWrite(int presentAddress, const DeviceLine& present, int newAddress,
+                            const DeviceLine& wanted);
+comm::Request synchronizeWrite(int presentAddress, const DeviceLine& present);
+
+// What the user asked for: the controller's present address and settings, the wanted ones, and
+// whether the devices after it take them on too; the port's device and COM number.
+struct ChangePlan {
+  comm::LineSettings port;
+  int presentAddress = 1;
+  DeviceLine present;
+  int newAddress = 1;
+  DeviceLine wanted;
+  bool synchronize = false;
+};
+
+enum class ChangeEnd { Success, Timeout, WrongEcho, NotOpened };
+
+class ChangeObserver {
+ public:
+  virtual ~ChangeObserver() = default;
+  // A step's write is going out (1 settings, 2 synchronize); the progress bar shows the step.
+  virtual void stepSent(int /*step*/) {}
+  // Step 1 was echoed and the synchronize write follows: the "please wait" window.
+  virtual void changingBeforeSync() {}
+  // The change is over. present is what the controller was last confirmed to use.
+  virtual void ended(ChangeEnd /*end*/, std::string_view /*text*/, int /*presentAddress*/,
+                     const DeviceLine& /*present*/, bool /*synchronized*/) {}
+};
+
+// The change on the port setup dialog's own port: each step's write at the controller's present
+// settings and its exact echo awaited (18 ticks); nothing is retried. The port is opened anew
+// for each step, so the synchronize write goes out at the settings step 1 has just set.
+class ProtocolChange : public comm::PortSetupLinkListener {
+ public:
+  ProtocolChange(comm::SerialPort& port, const comm::Clock& clock, ChangeObserver& observer,
+                 comm::PortOwner* owner = nullptr);
+
+  // Starts the change; it may end within this call (nothing to do, or the port cannot open).
+  void start(const ChangePlan& plan);
+  bool running() const { return m_running; }
+
+  void onReplyText(std::string text) override;
+  void onPortLost(std::string_view message) override;
+
+ private:
+  void advance();
+  void sendStep();
+  void finish(ChangeEnd end, std::string_view text);
+
+  comm::PortSetupLink m_link;
+  ChangeObserver& m_observer;
+  ChangePlan m_plan;
+  comm::Request m_request;
+  int m_step = 0;
+  bool m_stepOneRan = false;
+  bool m_synchronized = false;
+  bool m_running = false;
+};
+
+}  // namespace velkor::portsetup
