@@ -6,35 +6,6 @@ namespace velkor::portsetup {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The link's reply text back as the bytes that came: ASCII characters (the link drops CR LF),
-// or RTU bytes written as hex pairs. A text that is not that gives nothing.
-std::vector<std::uint8_t> replyBytes(const std::string& text, comm::Framing framing) {
-  std::vector<std::uint8_t> bytes;
-  if (framing == comm::Framing::Ascii) {
-    bytes.assign(text.begin(), text.end());
-    if (!bytes.empty()) {
-      bytes.push_back('\r');
-      bytes.push_back('\n');
-    }
-    return bytes;
-  }
-  if (text.size() % 2 != 0) return {};
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = hexDigit(text[i]);
-    const int low = hexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return {};
-    bytes.push_back(static_cast<std::uint8_t>(16 * high + low));
-  }
-  return bytes;
-}
-
 std::string itemsText(std::string_view start, std::size_t count) {
   return std::string(start) + std::to_string(count) + " items";
 }
@@ -96,7 +67,7 @@ void DeviceSearch::sendProbe() {
 void DeviceSearch::onReplyText(std::string text) {
   // A reply after an abort, or to nothing asked, is not a find.
   if (!m_searching) return;
-  if (answersProbe(m_probe, replyBytes(text, m_probe.framing))) {
+  if (answersProbe(m_probe, replyBytesOf(text, m_probe.framing))) {
     m_finds.push_back({m_address, m_combo});
     m_observer.found(static_cast<int>(m_finds.size()), m_finds.back());
   }

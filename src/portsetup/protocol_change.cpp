@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comm/messages.h"
+#include "portsetup/search_plan.h"
 
 namespace velkor::portsetup {
 
@@ -18,27 +19,6 @@ int baudCode(int baudRate) {
     if (kRates[code] == baudRate) return code;
   }
   return 2;
-}
-
-std::vector<std::uint8_t> replyBytes(const std::string& text, comm::Framing framing) {
-  std::vector<std::uint8_t> bytes;
-  if (framing == comm::Framing::Ascii) {
-    bytes.assign(text.begin(), text.end());
-    bytes.push_back('\r');
-    bytes.push_back('\n');
-    return bytes;
-  }
-  auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-  };
-  if (text.size() % 2 != 0) return {};
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = digit(text[i]);
-    const int low = digit(text[i + 1]);
-    if (high < 0 || low < 0) return {};
-    bytes.push_back(static_cast<std::uint8_t>(16 * high + low));
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -77,6 +57,7 @@ void ProtocolChange::start(const ChangePlan& plan) {
   m_step = 0;
   m_stepOneRan = false;
   m_synchronized = false;
+  m_confirming = false;
   m_running = true;
   advance();
 }
@@ -100,10 +81,19 @@ void ProtocolChange::advance() {
     sendStep();
     return;
   }
-  finish(ChangeEnd::Success, comm::msg::SetProtocolSuccess);
+  if (!m_stepOneRan && !m_synchronized) {
+    // Nothing was written: nothing to confirm.
+    finish(ChangeEnd::Success, comm::msg::SetProtocolSuccess);
+    return;
+  }
+  // The echo came at the old settings; a read at the new ones shows the controller took them.
+  m_confirming = true;
+  if (!openAtPresentSettings()) return;
+  m_request = probeRequest(m_plan.presentAddress, m_plan.present.framing);
+  m_link.send(m_request.bytes(), m_request.framing, comm::PortSetupRequest::ProtocolChange);
 }
 
-void ProtocolChange::sendStep() {
+bool ProtocolChange::openAtPresentSettings() {
   const DeviceLine& present = m_plan.present;
   comm::LineSettings settings = m_plan.port;
   settings.baudRate = present.baudRate;
@@ -113,10 +103,13 @@ void ProtocolChange::sendStep() {
   // Settings take effect when the port opens: it is opened anew at the controller's present ones.
   m_link.close();
   const comm::OpenResult opened = m_link.open(settings);
-  if (!opened.ok) {
-    finish(ChangeEnd::NotOpened, opened.error);
-    return;
-  }
+  if (!opened.ok) finish(ChangeEnd::NotOpened, opened.error);
+  return opened.ok;
+}
+
+void ProtocolChange::sendStep() {
+  if (!openAtPresentSettings()) return;
+  const DeviceLine& present = m_plan.present;
   m_request = m_step == 1
                   ? settingsWrite(m_plan.presentAddress, present, m_plan.newAddress, m_plan.wanted)
                   : synchronizeWrite(m_plan.presentAddress, present);
@@ -126,12 +119,18 @@ void ProtocolChange::sendStep() {
 
 void ProtocolChange::onReplyText(std::string text) {
   if (!m_running) return;
+  if (m_confirming) {
+    const bool answers = answersProbe(m_request, replyBytesOf(text, m_request.framing));
+    finish(answers ? ChangeEnd::Success : ChangeEnd::Unconfirmed,
+           answers ? comm::msg::SetProtocolSuccess : kNoAnswerAfterChange);
+    return;
+  }
   if (text.empty()) {
     finish(ChangeEnd::Timeout, comm::msg::TimeoutFailToChange);
     return;
   }
   // Only the exact echo of the write, its check included, confirms it.
-  const std::vector<std::uint8_t> reply = replyBytes(text, m_request.framing);
+  const std::vector<std::uint8_t> reply = replyBytesOf(text, m_request.framing);
   const std::span<const std::uint8_t> sent = m_request.bytes();
   if (!std::equal(reply.begin(), reply.end(), sent.begin(), sent.end())) {
     finish(ChangeEnd::WrongEcho, comm::msg::DataErrorFailToChange);

@@ -45,7 +45,17 @@ struct ChangePlan {
   bool synchronize = false;
 };
 
-enum class ChangeEnd { Success, Timeout, WrongEcho, NotOpened };
+enum class ChangeEnd {
+  Success,      // echoed, and the controller answers at its new address and settings
+  Unconfirmed,  // echoed, but no answer to the read that followed at the new ones
+  Timeout,
+  WrongEcho,
+  NotOpened,
+};
+
+// Said when the change was echoed but the controller does not answer afterwards.
+inline constexpr std::string_view kNoAnswerAfterChange =
+    "SET Protocol Success, but no answer at the new address and settings";
 
 class ChangeObserver {
  public:
@@ -61,7 +71,8 @@ class ChangeObserver {
 
 // The change on the port setup dialog's own port: each step's write at the controller's present
 // settings and its exact echo awaited (18 ticks); nothing is retried. The port is opened anew
-// for each step, so the synchronize write goes out at the settings step 1 has just set.
+// for each step, so the synchronize write goes out at the settings step 1 has just set. When a
+// write went out, one read at the controller's new address and settings confirms it answers.
 class ProtocolChange : public comm::PortSetupLinkListener {
  public:
   ProtocolChange(comm::SerialPort& port, const comm::Clock& clock, ChangeObserver& observer,
@@ -77,6 +88,7 @@ class ProtocolChange : public comm::PortSetupLinkListener {
  private:
   void advance();
   void sendStep();
+  bool openAtPresentSettings();
   void finish(ChangeEnd end, std::string_view text);
 
   comm::PortSetupLink m_link;
@@ -86,6 +98,7 @@ class ProtocolChange : public comm::PortSetupLinkListener {
   int m_step = 0;
   bool m_stepOneRan = false;
   bool m_synchronized = false;
+  bool m_confirming = false;
   bool m_running = false;
 };
 

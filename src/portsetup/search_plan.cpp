@@ -147,6 +147,28 @@ std::string resultAddressText(int address) {
   return comm::byteToHex(address) + "H";
 }
 
+std::vector<std::uint8_t> replyBytesOf(const std::string& text, comm::Framing framing) {
+  std::vector<std::uint8_t> bytes;
+  if (framing == comm::Framing::Ascii) {
+    if (text.empty()) return bytes;
+    bytes.assign(text.begin(), text.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+    return bytes;
+  }
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  if (text.size() % 2 != 0) return {};
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = digit(text[i]);
+    const int low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return {};
+    bytes.push_back(static_cast<std::uint8_t>(16 * high + low));
+  }
+  return bytes;
+}
+
 comm::Request probeRequest(int address, comm::Framing framing) {
   return comm::buildRequest(framing, static_cast<std::uint8_t>(address), comm::kReadHolding,
                             kProbeRegister, 1);

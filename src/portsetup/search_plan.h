@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "comm/frame.h"
 #include "comm/line_settings.h"
@@ -70,6 +71,10 @@ std::string descriptionText(int comNumber, int comboIndex);
 // without "COMnn," (" 9600,7,O,1,ASCII", "19200,8,N,1,  RTU").
 std::string resultAddressText(int address);
 std::string resultSettingsText(int comboIndex);
+
+// The port setup link's reply text back as the bytes that came: ASCII characters (the link
+// drops CR LF) or RTU bytes written as hex pairs. A text that is neither gives nothing.
+std::vector<std::uint8_t> replyBytesOf(const std::string& text, comm::Framing framing);
 
 // The probe: a read of register 0x4701, one word, at an address.
 comm::Request probeRequest(int address, comm::Framing framing);

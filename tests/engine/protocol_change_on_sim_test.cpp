@@ -9,6 +9,8 @@
 #include "portsetup/protocol_change.h"
 #include "sim/controller.h"
 #include "support/sim_on_clock.h"
+#include "support/simulated_serial_port.h"
+#include "support/virtual_clock.h"
 
 namespace velkor::portsetup {
 namespace {
@@ -97,10 +99,14 @@ TEST(ProtocolChangeOnSim, NewAddressAndSettingsThenSyncAtTheNewOnes) {
   EXPECT_EQ(controller.address(), 2);
   EXPECT_EQ(controller.link().framing, comm::Framing::Rtu);
   EXPECT_EQ(controller.link().line.baudRate, 19200);
+  // The settings write, the sync write at the new settings, and the read that confirms them.
   const auto& written = s.port.written();
-  ASSERT_EQ(written.size(), 2u);
+  ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[1].bytes,
             (std::vector<std::uint8_t>{0x02, 0x06, 0x47, 0x22, 0x00, 0x01, 0xFC, 0x87}));
+  EXPECT_EQ(written[2].bytes.size(), 8u);
+  EXPECT_EQ(written[2].bytes[0], 0x02);
+  EXPECT_EQ(written[2].bytes[1], 0x03);
   EXPECT_FALSE(s.port.isOpen());
   EXPECT_EQ(s.owner, comm::PortOwner::None);
 }
@@ -147,6 +153,38 @@ TEST(ProtocolChangeOnSim, SilenceAndAWrongEchoEndTheChange) {
     EXPECT_EQ(s.seen.endText, "Data error,Fail to changed");
     EXPECT_EQ(s.seen.steps, std::vector<int>{1});
   }
+}
+
+// A far end that echoes the settings write and then falls silent, as a controller would that
+// took settings the line cannot reach.
+struct EchoOnce : comm::LinePeer {
+  std::vector<comm::TimedBytes> bytesFromMaster(std::span<const std::uint8_t> bytes,
+                                                const comm::LineSettings&,
+                                                std::int64_t nowMs) override {
+    if (answered) return {};
+    answered = true;
+    return {{nowMs + 20, std::vector<std::uint8_t>(bytes.begin(), bytes.end())}};
+  }
+  bool answered = false;
+};
+
+TEST(ProtocolChangeOnSim, AnEchoedChangeWithoutAnAnswerAfterwardsIsSaidSo) {
+  comm::VirtualClock clock;
+  EchoOnce peer;
+  comm::SimulatedSerialPort port(clock, &peer);
+  Seen seen;
+  ProtocolChange change(port, clock, seen);
+  ChangePlan plan;
+  plan.port.device = "sim";
+  plan.present = kOld;
+  plan.newAddress = 2;
+  plan.wanted = kNew;
+  change.start(plan);
+  clock.runUntilIdle(60'000);
+  EXPECT_EQ(seen.ends, std::vector<ChangeEnd>{ChangeEnd::Unconfirmed});
+  EXPECT_EQ(seen.endText, "SET Protocol Success, but no answer at the new address and settings");
+  EXPECT_EQ(seen.presentAddress, 2);
+  EXPECT_EQ(seen.present, kNew);
 }
 
 TEST(ProtocolChangeOnSim, APortThatCannotBeOpenedHoldsNothing) {
