@@ -1,5 +1,6 @@
 // velkor-cli: the communication engines without windows. `probe` runs one transaction;
-// `monitor` polls controllers as the monitor window does; `search` looks for lost controllers.
+// `monitor` polls controllers as the monitor window does; `search` looks for lost controllers;
+// `set-protocol` changes a controller's address and line settings.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "cli/monitor_command.h"
 #include "cli/probe.h"
 #include "cli/search_command.h"
+#include "cli/set_protocol_command.h"
 #include "comm/hex_text.h"
 #include "comm/qt/qt_serial_port.h"
 #include "comm/qt/system_serial_ports.h"
@@ -205,26 +207,68 @@ int searchCommand(const std::vector<std::string>& args) {
   return exitCode;
 }
 
+int setProtocolCommand(const std::vector<std::string>& args) {
+  const auto parsed = cli::parseSetProtocolArguments(args);
+  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+    printUsage(error->message, cli::setProtocolUsage());
+    return cli::kExitUsage;
+  }
+  const auto& arguments = std::get<cli::SetProtocolArguments>(parsed);
+  const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
+  const comm::LineSettings line = deviceLine(arguments, resolved);
+
+  portsetup::ChangePlan plan;
+  plan.port = line;
+  plan.presentAddress = arguments.address;
+  plan.present = {line.baudRate, line.dataBits, line.parity, line.stopBits, resolved.framing()};
+  plan.newAddress = arguments.toAddress;
+  plan.wanted = arguments.toSettings;
+  plan.synchronize = arguments.sync;
+
+  comm::QtSerialPort port;
+  comm::SteadyClock clock;
+  int exitCode = cli::kExitFailed;
+  bool ended = false;
+  cli::SetProtocolRun run(
+      port, clock,
+      [](const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+      },
+      [&](int code) {
+        exitCode = code;
+        ended = true;
+        QCoreApplication::exit(code);
+      });
+  QTimer::singleShot(0, [&] { run.start(plan); });
+  if (!ended) QCoreApplication::exec();
+  return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string command = args.empty() ? std::string() : args[0];
-  if (command != "probe" && command != "monitor" && command != "search") {
-    printUsage(command.empty() ? "a command is required" : "unknown command " + command,
-               cli::probeUsage() + cli::monitorUsage() + cli::searchUsage());
+  if (command != "probe" && command != "monitor" && command != "search" &&
+      command != "set-protocol") {
+    printUsage(
+        command.empty() ? "a command is required" : "unknown command " + command,
+        cli::probeUsage() + cli::monitorUsage() + cli::searchUsage() + cli::setProtocolUsage());
     return cli::kExitUsage;
   }
   args.erase(args.begin());
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     const std::string usage = command == "probe"     ? cli::probeUsage()
                               : command == "monitor" ? cli::monitorUsage()
-                                                     : cli::searchUsage();
+                              : command == "search"  ? cli::searchUsage()
+                                                     : cli::setProtocolUsage();
     std::fputs(usage.c_str(), stdout);
     return cli::kExitOk;
   }
   if (command == "probe") return probe(args);
   if (command == "monitor") return monitorCommand(args);
-  return searchCommand(args);
+  if (command == "search") return searchCommand(args);
+  return setProtocolCommand(args);
 }

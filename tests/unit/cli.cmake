@@ -1,2 +1,3 @@
 velkor_unit_test(monitor_cli velkor_cli_core velkor_sim velkor_test_support)
 velkor_unit_test(search_command velkor_cli_core velkor_sim velkor_test_support)
+velkor_unit_test(set_protocol_command velkor_cli_core velkor_sim velkor_test_support)
