@@ -60,6 +60,22 @@ SearchPresets presetsOf(int combo, int addressGroup) {
   return p;
 }
 
+comm::CommSettingsChoice choiceOfPresets(const SearchPresets& p,
+                                         const comm::CommSettingsChoice& current) {
+  comm::CommSettingsChoice c = current;
+  // The dialog's baud group runs 2400, 4800, 9600, 19200, 38400; the preset list 9600, 19200,
+  // 38400, 4800, 2400.
+  static constexpr int kBaudIndexOfItem[] = {2, 3, 4, 1, 0};
+  if (p.BaudPreSet >= 1 && p.BaudPreSet <= 5) {
+    c.baudIndex = kBaudIndexOfItem[p.BaudPreSet - 1];
+  }
+  if (p.ParityPreSet >= 1 && p.ParityPreSet <= 3) c.parityIndex = 3 - p.ParityPreSet;
+  if (p.LengthPreSet >= 1) c.dataIndex = p.LengthPreSet - 1;
+  if (p.StopPreSet >= 1) c.stopIndex = p.StopPreSet - 1;
+  if (p.ProtocolPreSet >= 1) c.formatIndex = p.ProtocolPreSet - 1;
+  return c;
+}
+
 AddressRange addressRange(int group) {
   if (group < 1 || group > 16) return {1, kLastAddress};
   return {16 * group - 15, group == 16 ? kLastAddress : 16 * group};

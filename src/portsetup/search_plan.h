@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/comm_settings.h"
 #include "comm/frame.h"
 #include "comm/line_settings.h"
 
@@ -42,6 +43,11 @@ struct Combination {
 Combination decodeCombo(int comboIndex);
 // The presets that name exactly this combination (the address group left alone).
 SearchPresets presetsOf(int comboIndex, int addressGroup);
+
+// SET in the search panel: the settings groups of the dialog take the picked find's settings
+// (from the preset lists it filled); the COM number stays the dialog's.
+comm::CommSettingsChoice choiceOfPresets(const SearchPresets& presets,
+                                         const comm::CommSettingsChoice& current);
 
 // The addresses one pass probes: all of 1..247, or a group of sixteen (the last ends at 247).
 struct AddressRange {

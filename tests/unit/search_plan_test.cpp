@@ -50,6 +50,23 @@ TEST(SearchPlan, CombinationIndexNamesEveryField) {
   }
   // The preset lists' items of a find, the address group kept.
   EXPECT_EQ(presetsOf(86, 3), (SearchPresets{3, 2, 2, 3, 1, 2}));
+  // SET: the dialog's groups take them, its COM number stays ("19200bps", "None", "8 Bits",
+  // "1 Bit", "RTU").
+  comm::CommSettingsChoice current;
+  current.comNumber = 4;
+  const comm::CommSettingsChoice set = choiceOfPresets(presetsOf(86, 3), current);
+  EXPECT_EQ(set.comNumber, 4);
+  EXPECT_EQ(set.baudIndex, 3);
+  EXPECT_EQ(set.parityIndex, 0);
+  EXPECT_EQ(set.dataIndex, 1);
+  EXPECT_EQ(set.stopIndex, 0);
+  EXPECT_EQ(set.formatIndex, 1);
+  const comm::CommSettingsChoice odd = choiceOfPresets(presetsOf(3 + 30, 0), current);
+  EXPECT_EQ(odd.baudIndex, 1);    // "4800bps"
+  EXPECT_EQ(odd.parityIndex, 2);  // "Odd"
+  EXPECT_EQ(odd.dataIndex, 0);
+  EXPECT_EQ(odd.stopIndex, 1);
+  EXPECT_EQ(odd.formatIndex, 0);
 }
 
 TEST(SearchPlan, NothingPresetVisitsAsciiFullyThenRtuWithEightBitsOnly) {
