@@ -67,7 +67,7 @@ std::variant<SearchArguments, UsageError> parseSearchArguments(
 }
 
 std::string settingsWord(int comboIndex) {
-  const portsetup::Combination c = portsetup::decodeCombo(comboIndex);
+  const portsetup::DeviceLine c = portsetup::decodeCombo(comboIndex);
   const char parity = c.parity == comm::Parity::Odd    ? 'O'
                       : c.parity == comm::Parity::Even ? 'E'
                                                        : 'N';

@@ -6,27 +6,21 @@ namespace velkor::portsetup {
 
 namespace {
 
-constexpr int kAfterBauds[] = {9600, 19200, 38400, 4800, 2400};
 constexpr int kLastAddress = 247;
 
-// The After lists as line settings.
-DeviceLine wantedOf(const ChangeFace& f) {
-  DeviceLine line;
-  line.baudRate = kAfterBauds[std::clamp(f.AfterBaud, 0, 4)];
-  line.dataBits = f.AfterLength == 1 ? 8 : 7;
-  line.parity = f.AfterParity == 1   ? comm::Parity::Even
-                : f.AfterParity == 2 ? comm::Parity::None
-                                     : comm::Parity::Odd;
-  line.stopBits = f.AfterStop == 1 ? 2 : 1;
-  line.framing = f.AfterProtocol == 1 ? comm::Framing::Rtu : comm::Framing::Ascii;
-  return line;
+// The After lists run in the combination's own order, each from 0.
+int afterCombo(const ChangeFace& f) {
+  return f.AfterBaud + 5 * f.AfterParity + 15 * f.AfterLength + 30 * f.AfterStop +
+         60 * f.AfterProtocol;
 }
 
-// The present lists as line settings; "UNKNOW" counts as 9600, 7 bits, odd, 1 stop bit, ASCII,
-// the combination a search starts from.
-DeviceLine presentOf(const SearchPresets& p) {
-  const Combination c = decodeCombo(firstCombo(p));
-  return {c.baudRate, c.dataBits, c.parity, c.stopBits, c.framing};
+void setAfterLists(ChangeFace& f, int combo) {
+  const SearchPresets items = presetsOf(combo, 0);
+  f.AfterBaud = items.BaudPreSet - 1;
+  f.AfterParity = items.ParityPreSet - 1;
+  f.AfterLength = items.LengthPreSet - 1;
+  f.AfterStop = items.StopPreSet - 1;
+  f.AfterProtocol = items.ProtocolPreSet - 1;
 }
 
 void addressChange(std::string& text, int& valid, std::string_view typed) {
@@ -48,21 +42,17 @@ void addressChange(std::string& text, int& valid, std::string_view typed) {
 }  // namespace
 
 ChangeFace prepareChangeFace(const comm::CommSettings& s) {
+  DeviceLine line;
+  line.baudRate = s.baudRate;
+  line.dataBits = s.dataBits;
+  line.parity = s.parityIndex == 0   ? comm::Parity::None
+                : s.parityIndex == 1 ? comm::Parity::Even
+                                     : comm::Parity::Odd;
+  line.stopBits = s.stopBits;
+  line.framing = s.rtu ? comm::Framing::Rtu : comm::Framing::Ascii;
   ChangeFace f;
-  f.present.ProtocolPreSet = s.rtu ? 2 : 1;
-  f.present.StopPreSet = s.stopBits == 2 ? 2 : 1;
-  const int baudItem[] = {5, 4, 1, 2, 3};  // 2400, 4800, 9600, 19200, 38400 in the list
-  for (int i = 0; i < 5; ++i) {
-    if (comm::kBaudRates[i] == s.baudRate) f.present.BaudPreSet = baudItem[i];
-  }
-  if (f.present.BaudPreSet == 0) f.present.BaudPreSet = 1;
-  f.present.ParityPreSet = s.parityIndex == 0 ? 3 : s.parityIndex == 1 ? 2 : 1;
-  f.present.LengthPreSet = s.dataBits == 8 ? 2 : 1;
-  f.AfterBaud = f.present.BaudPreSet - 1;
-  f.AfterLength = f.present.LengthPreSet - 1;
-  f.AfterParity = f.present.ParityPreSet - 1;
-  f.AfterStop = f.present.StopPreSet - 1;
-  f.AfterProtocol = f.present.ProtocolPreSet - 1;
+  f.present = presetsOf(comboIndexOf(line), 0);
+  setAfterLists(f, comboIndexOf(line));
   return f;
 }
 
@@ -89,9 +79,10 @@ std::optional<ChangePlan> changePlanOf(const ChangeFace& f, const comm::LineSett
   ChangePlan plan;
   plan.port = port;
   plan.presentAddress = f.OldAddress;
-  plan.present = presentOf(f.present);
+  // "UNKNOW" counts as 9600, 7 bits, odd, 1 stop bit, ASCII: the combination a search starts at.
+  plan.present = decodeCombo(firstCombo(f.present));
   plan.newAddress = f.NewAddress;
-  plan.wanted = wantedOf(f);
+  plan.wanted = decodeCombo(afterCombo(f));
   plan.synchronize = f.SyncChk;
   return plan;
 }
@@ -99,17 +90,7 @@ std::optional<ChangePlan> changePlanOf(const ChangeFace& f, const comm::LineSett
 void takeNewSettings(ChangeFace& f, int presentAddress, const DeviceLine& present) {
   f.OldAddress = presentAddress;
   f.BeforeAddr = std::to_string(presentAddress);
-  int baudItem = 1;
-  for (int i = 0; i < 5; ++i) {
-    if (kAfterBauds[i] == present.baudRate) baudItem = i + 1;
-  }
-  f.present.BaudPreSet = baudItem;
-  f.present.LengthPreSet = present.dataBits == 8 ? 2 : 1;
-  f.present.ParityPreSet = present.parity == comm::Parity::Odd    ? 1
-                           : present.parity == comm::Parity::Even ? 2
-                                                                  : 3;
-  f.present.StopPreSet = present.stopBits == 2 ? 2 : 1;
-  f.present.ProtocolPreSet = present.framing == comm::Framing::Rtu ? 2 : 1;
+  f.present = presetsOf(comboIndexOf(present), f.present.AddrPreSet);
 }
 
 }  // namespace velkor::portsetup

@@ -20,15 +20,9 @@ DeviceSearch::DeviceSearch(comm::SerialPort& port, const comm::Clock& clock,
 }
 
 bool DeviceSearch::openFor(int comboIndex, std::string& error) {
-  const Combination c = decodeCombo(comboIndex);
-  comm::LineSettings settings = m_line;
-  settings.baudRate = c.baudRate;
-  settings.dataBits = c.dataBits;
-  settings.parity = c.parity;
-  settings.stopBits = c.stopBits;
   // Settings take effect when the port opens: each pass opens it anew.
   m_link.close();
-  const comm::OpenResult result = m_link.open(settings);
+  const comm::OpenResult result = m_link.open(withCharacters(m_line, decodeCombo(comboIndex)));
   if (!result.ok) error = result.error;
   return result.ok;
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "comm/messages.h"
-#include "portsetup/search_plan.h"
 
 namespace velkor::portsetup {
 
@@ -94,15 +93,9 @@ void ProtocolChange::advance() {
 }
 
 bool ProtocolChange::openAtPresentSettings() {
-  const DeviceLine& present = m_plan.present;
-  comm::LineSettings settings = m_plan.port;
-  settings.baudRate = present.baudRate;
-  settings.dataBits = present.dataBits;
-  settings.parity = present.parity;
-  settings.stopBits = present.stopBits;
   // Settings take effect when the port opens: it is opened anew at the controller's present ones.
   m_link.close();
-  const comm::OpenResult opened = m_link.open(settings);
+  const comm::OpenResult opened = m_link.open(withCharacters(m_plan.port, m_plan.present));
   if (!opened.ok) finish(ChangeEnd::NotOpened, opened.error);
   return opened.ok;
 }

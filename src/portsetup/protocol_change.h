@@ -10,18 +10,9 @@
 #include "comm/port_owner.h"
 #include "comm/port_setup_link.h"
 #include "comm/serial_port.h"
+#include "portsetup/search_plan.h"
 
 namespace velkor::portsetup {
-
-// How a controller talks on the line, as its protocol register holds it.
-struct DeviceLine {
-  int baudRate = 9600;
-  int dataBits = 7;
-  comm::Parity parity = comm::Parity::Odd;
-  int stopBits = 1;
-  comm::Framing framing = comm::Framing::Ascii;
-  bool operator==(const DeviceLine&) const = default;
-};
 
 // The controller's format byte: bit 7 seven data bits, bits 6..4 the baud code (2400, 4800,
 // 9600, 19200, 38400), bits 3..2 parity (none, even, odd), bit 1 RTU, bit 0 one stop bit.

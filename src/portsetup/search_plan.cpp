@@ -37,8 +37,8 @@ void applyPresetRules(SearchPresets& p) {
   if (p.LengthPreSet == 1 && p.ParityPreSet == 3) p.StopPreSet = 2;
 }
 
-Combination decodeCombo(int combo) {
-  Combination c;
+DeviceLine decodeCombo(int combo) {
+  DeviceLine c;
   c.baudRate = kBaudRates[static_cast<std::size_t>(baudField(combo))];
   c.parity = parityField(combo) == 0   ? comm::Parity::Odd
              : parityField(combo) == 1 ? comm::Parity::Even
@@ -47,6 +47,26 @@ Combination decodeCombo(int combo) {
   c.stopBits = stopField(combo) == 0 ? 1 : 2;
   c.framing = framingField(combo) == 0 ? comm::Framing::Ascii : comm::Framing::Rtu;
   return c;
+}
+
+int comboIndexOf(const DeviceLine& line) {
+  int baud = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (kBaudRates[static_cast<std::size_t>(i)] == line.baudRate) baud = i;
+  }
+  const int parity = line.parity == comm::Parity::Odd    ? 0
+                     : line.parity == comm::Parity::Even ? 1
+                                                         : 2;
+  return baud + 5 * parity + 15 * (line.dataBits == 8 ? 1 : 0) + 30 * (line.stopBits == 2 ? 1 : 0) +
+         60 * (line.framing == comm::Framing::Rtu ? 1 : 0);
+}
+
+comm::LineSettings withCharacters(comm::LineSettings port, const DeviceLine& line) {
+  port.baudRate = line.baudRate;
+  port.dataBits = line.dataBits;
+  port.parity = line.parity;
+  port.stopBits = line.stopBits;
+  return port;
 }
 
 SearchPresets presetsOf(int combo, int addressGroup) {

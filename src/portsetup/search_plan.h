@@ -33,14 +33,21 @@ void applyPresetRules(SearchPresets& presets);
 // (7, 8), stop bits = index / 30 mod 2 (1, 2), framing = index / 60 (ASCII, RTU). Each field's
 // value + 1 is the item of its preset list.
 inline constexpr int kComboEnd = 120;
-struct Combination {
+
+// How a controller talks on the line.
+struct DeviceLine {
   int baudRate = 9600;
   int dataBits = 7;
   comm::Parity parity = comm::Parity::Odd;
   int stopBits = 1;
   comm::Framing framing = comm::Framing::Ascii;
+  bool operator==(const DeviceLine&) const = default;
 };
-Combination decodeCombo(int comboIndex);
+DeviceLine decodeCombo(int comboIndex);
+// The combination of a controller's settings (a baud rate it does not have counts as 9600).
+int comboIndexOf(const DeviceLine& line);
+// A port's settings with a controller's character format (baud, data bits, parity, stop bits).
+comm::LineSettings withCharacters(comm::LineSettings port, const DeviceLine& line);
 // The presets that name exactly this combination (the address group left alone).
 SearchPresets presetsOf(int comboIndex, int addressGroup);
 

@@ -41,7 +41,7 @@ TEST(SearchPlan, CombinationIndexNamesEveryField) {
       {119, 2400, 8, Parity::None, 2, Framing::Rtu},
   };
   for (const Case& c : cases) {
-    const Combination got = decodeCombo(c.combo);
+    const DeviceLine got = decodeCombo(c.combo);
     EXPECT_EQ(got.baudRate, c.baud) << c.combo;
     EXPECT_EQ(got.dataBits, c.data) << c.combo;
     EXPECT_EQ(got.parity, c.parity) << c.combo;
