@@ -7,7 +7,8 @@ MonitorLink::MonitorLink(SerialPort& port, const Clock& clock, MonitorLinkListen
     : LinkBase(port, clock, PortOwner::Monitor), m_listener(listener), m_expected(expectedLength) {}
 
 bool MonitorLink::send(const Request& request, const MonitorSendOptions& options) {
-  if (busy()) return false;
+  // A closed port (it may have vanished) or a transaction still under way takes nothing.
+  if (!isOpen() || busy()) return false;
   m_request = request;
   m_options = options;
   m_timeoutTicks = monitorTimeoutTicks(request.framing, port().lineSettings().baudRate, options);

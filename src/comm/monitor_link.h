@@ -36,7 +36,7 @@ class MonitorLink : public LinkBase {
               int& expectedLength = sharedRtuExpectedLength());
 
   // Puts the request on the line, after the RTU pause when more than one slot is connected.
-  // Refused (false) while a transaction is in flight.
+  // Refused (false) while a transaction is in flight or the port is closed.
   bool send(const Request& request, const MonitorSendOptions& options);
 
   bool busy() const override { return pausing() || m_awaiting || m_grace; }

@@ -8,8 +8,6 @@ namespace velkor::monitor {
 namespace {
 // A loop that only meets gaps in the request table must still come to rest.
 constexpr int kMaxGapsInARow = 64;
-// Model code 1 reads one more kind after the block's end.
-constexpr Kind kModel1LastKind = Kind{24};
 }  // namespace
 
 MonitorEngine::MonitorEngine(MonitorState& state, MonitorLine& line, MonitorObserver& observer)
@@ -126,7 +124,7 @@ void MonitorEngine::dropEndedJobs() {
 void MonitorEngine::raiseLoopUnlock() {
   const int slot = m_state.SelectedSlot;
   for (const auto& job : m_jobs) {
-    if (job->name() == "unlock" && job->slot() == slot) return;
+    if (dynamic_cast<const UnlockJob*>(job.get()) && job->slot() == slot) return;
   }
   m_jobs.push_front(std::make_unique<UnlockJob>(slot));
 }
@@ -445,7 +443,7 @@ void MonitorEngine::advance() {
     }
     if (s.PollKind == Kind::LastStatus) {
       const Slot& selected = s.selected();
-      if (selected.modelCode() == 2 && selected.SecurityLevel < 4) {
+      if (selected.lockedModel2()) {
         s.RefreshParameters = false;
         s.PollKind = Kind::FirstStatus;
         m_observer.panelFromStatus();
@@ -481,13 +479,13 @@ void MonitorEngine::advance() {
         }
         if (model == 1) {
           // Kind 24 still belongs to the selected controller's cycle.
-          s.PollKind = kModel1LastKind;
+          s.PollKind = Kind::Model1Last;
           m_observer.linkLamp(s.SelectedSlot, LinkLamp::Lime);
         } else {
           endCycle();
         }
       }
-    } else if ((s.PollKind == kModel1LastKind && model == 1) ||
+    } else if ((s.PollKind == Kind::Model1Last && model == 1) ||
                (s.PollKind == Kind::Last && model == 6) ||
                (s.PollKind == Kind::LastFactory && model != 6) || s.PollKind >= Kind::Last) {
       endCycle();

@@ -25,7 +25,6 @@ bool MonitorLinkBinding::open() {
 }
 
 bool MonitorLinkBinding::send(const comm::Request& request, const SendOptions& options) {
-  if (!m_link.isOpen()) return false;
   comm::MonitorSendOptions o;
   o.broadcast = options.broadcast;
   o.writePending = options.writeOrUnlock;

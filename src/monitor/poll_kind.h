@@ -17,6 +17,7 @@ enum class Kind : std::uint8_t {
   LastStatus = 11,
   FirstBlock = 15,
   BlockEnd = 19,  // the last of model codes 0 and 2; model code 1 adds 24, model code 6 20..36
+  Model1Last = 24,
   FirstFactory = 25,
   LastFactory = 26,
   Last = 36,

@@ -35,7 +35,7 @@ bool comWriteOn(const EditorContext& ctx) {
 // at "PV,SV" the SV is the one thing it accepts.
 bool editAllowed(const EditorContext& ctx, std::string_view box) {
   const monitor::Slot& s = ctx.monitor.selected();
-  if (ctx.model() == 2 && s.SecurityLevel < 4) return box == "SV" && s.SecurityLevel == 2;
+  if (s.lockedModel2()) return box == "SV" && s.SecurityLevel == 2;
   return comWriteOn(ctx);
 }
 

@@ -388,8 +388,7 @@ void repaintAfterReply(EditorContext& ctx, int slot, monitor::Kind kind) {
   if (!selected) return;
   const int model = ctx.monitor.Slots[slot].modelCode();
   const monitor::Slot& es = ctx.monitor.Slots[slot];
-  if ((k == 2 && model == 0) ||
-      (k == 6 && model != 0 && !(model == 2 && ctx.monitor.Slots[slot].SecurityLevel < 4))) {
+  if ((k == 2 && model == 0) || (k == 6 && model != 0 && !es.lockedModel2())) {
     p.item(model == 6 ? "ATX" : "AT", es.AtState);
   } else if (k == 7 && model == 6) {
     static const char* const kPeaks[] = {"PeakHX1", "PeakLX1", "PeakHX2",
