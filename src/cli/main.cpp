@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -76,13 +77,45 @@ class HexTrace : public comm::LinkTrace {
   std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-int probe(const std::vector<std::string>& args) {
-  const auto parsed = cli::parseProbeArguments(args);
+// Parses a command's arguments and runs it, or prints the problem and the usage.
+template <typename Arguments, typename Parsed, typename Run>
+int parsedThen(const Parsed& parsed, const std::string& usage, Run run) {
   if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    printUsage(error->message, cli::probeUsage());
+    printUsage(error->message, usage);
     return cli::kExitUsage;
   }
-  const auto& arguments = std::get<cli::ProbeArguments>(parsed);
+  return run(std::get<Arguments>(parsed));
+}
+
+void printLine(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) {
+  g_interrupted = 1;
+}
+
+// A signal handler may only set a flag; the event loop looks at it ten times a second and then
+// does what the command does on Ctrl-C.
+class InterruptWatch {
+ public:
+  explicit InterruptWatch(std::function<void()> onInterrupted) {
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    QObject::connect(&m_timer, &QTimer::timeout, [f = std::move(onInterrupted)] {
+      if (g_interrupted) f();
+    });
+    m_timer.start(100);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
+int probe(const cli::ProbeArguments& arguments) {
   const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
   const comm::LineSettings line = deviceLine(arguments, resolved);
   const comm::Framing framing = resolved.framing();
@@ -94,9 +127,7 @@ int probe(const std::vector<std::string>& args) {
   bool ended = false;
   cli::ProbeTransaction transaction(port, clock, framing, arguments,
                                     [&](const cli::ProbeOutcome& outcome) {
-                                      for (const auto& l : outcome.out)
-                                        std::printf("%s\n", l.c_str());
-                                      std::fflush(stdout);
+                                      for (const auto& l : outcome.out) printLine(l);
                                       for (const auto& l : outcome.err)
                                         std::fprintf(stderr, "%s\n", l.c_str());
                                       exitCode = outcome.exitCode;
@@ -119,45 +150,22 @@ int probe(const std::vector<std::string>& args) {
   return exitCode;
 }
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void onInterrupt(int) {
-  g_interrupted = 1;
-}
-
-int monitorCommand(const std::vector<std::string>& args) {
-  const auto parsed = cli::parseMonitorArguments(args);
-  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    printUsage(error->message, cli::monitorUsage());
-    return cli::kExitUsage;
-  }
-  const auto& arguments = std::get<cli::MonitorArguments>(parsed);
+int monitorCommand(const cli::MonitorArguments& arguments) {
   const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
   const comm::LineSettings line = deviceLine(arguments, resolved);
 
   comm::QtSerialPort port;
   comm::SteadyClock clock;
-  cli::MonitorRun run(port, clock, arguments, resolved.framing(), [](const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-  });
+  cli::MonitorRun run(port, clock, arguments, resolved.framing(), printLine);
   std::string error;
   if (!run.start(line, error)) {
     std::fprintf(stderr, "velkor-cli: cannot open %s\n", error.c_str());
     return cli::kExitFailed;
   }
-
-  std::signal(SIGINT, onInterrupt);
-  std::signal(SIGTERM, onInterrupt);
   QTimer seconds;
   QObject::connect(&seconds, &QTimer::timeout, [&] { run.secondTick(); });
   seconds.start(1000);
-  // A signal handler may only set a flag; the event loop looks at it ten times a second.
-  QTimer interruptWatch;
-  QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
-    if (g_interrupted) QCoreApplication::quit();
-  });
-  interruptWatch.start(100);
+  const InterruptWatch interrupt([] { QCoreApplication::quit(); });
   if (arguments.seconds)
     QTimer::singleShot(*arguments.seconds * 1000, [] { QCoreApplication::quit(); });
   QCoreApplication::exec();
@@ -165,13 +173,7 @@ int monitorCommand(const std::vector<std::string>& args) {
   return cli::kExitOk;
 }
 
-int searchCommand(const std::vector<std::string>& args) {
-  const auto parsed = cli::parseSearchArguments(args);
-  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    printUsage(error->message, cli::searchUsage());
-    return cli::kExitUsage;
-  }
-  const auto& arguments = std::get<cli::SearchArguments>(parsed);
+int searchCommand(const cli::SearchArguments& arguments) {
   cli::LineOptions options;
   options.port = arguments.port;
   // The search sets every line setting itself; only the device comes from the options.
@@ -180,40 +182,22 @@ int searchCommand(const std::vector<std::string>& args) {
   comm::QtSerialPort port;
   comm::SteadyClock clock;
   int exitCode = cli::kExitFailed;
-  cli::SearchRun run(
-      port, clock,
-      [](const std::string& text) {
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-      },
-      [&](int code) {
-        exitCode = code;
-        QCoreApplication::exit(code);
-      });
+  cli::SearchRun run(port, clock, printLine, [&](int code) {
+    exitCode = code;
+    QCoreApplication::exit(code);
+  });
   std::string error;
   if (!run.start(arguments, line, error)) {
     std::fprintf(stderr, "velkor-cli: cannot open %s\n", error.c_str());
     return cli::kExitFailed;
   }
-  std::signal(SIGINT, onInterrupt);
-  std::signal(SIGTERM, onInterrupt);
   // Ctrl-C aborts the search, which then prints its end like any other.
-  QTimer interruptWatch;
-  QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
-    if (g_interrupted) run.abort();
-  });
-  interruptWatch.start(100);
+  const InterruptWatch interrupt([&] { run.abort(); });
   QCoreApplication::exec();
   return exitCode;
 }
 
-int setProtocolCommand(const std::vector<std::string>& args) {
-  const auto parsed = cli::parseSetProtocolArguments(args);
-  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    printUsage(error->message, cli::setProtocolUsage());
-    return cli::kExitUsage;
-  }
-  const auto& arguments = std::get<cli::SetProtocolArguments>(parsed);
+int setProtocolCommand(const cli::SetProtocolArguments& arguments) {
   const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
   const comm::LineSettings line = deviceLine(arguments, resolved);
 
@@ -228,47 +212,64 @@ int setProtocolCommand(const std::vector<std::string>& args) {
   comm::QtSerialPort port;
   comm::SteadyClock clock;
   int exitCode = cli::kExitFailed;
-  bool ended = false;
-  cli::SetProtocolRun run(
-      port, clock,
-      [](const std::string& text) {
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-      },
-      [&](int code) {
-        exitCode = code;
-        ended = true;
-        QCoreApplication::exit(code);
-      });
+  cli::SetProtocolRun run(port, clock, printLine, [&](int code) {
+    exitCode = code;
+    QCoreApplication::exit(code);
+  });
   QTimer::singleShot(0, [&] { run.start(plan); });
-  if (!ended) QCoreApplication::exec();
+  QCoreApplication::exec();
   return exitCode;
 }
+
+struct Command {
+  const char* name;
+  std::string (*usage)();
+  int (*run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"probe", cli::probeUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::ProbeArguments>(cli::parseProbeArguments(args), cli::probeUsage(),
+                                              probe);
+     }},
+    {"monitor", cli::monitorUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::MonitorArguments>(cli::parseMonitorArguments(args),
+                                                cli::monitorUsage(), monitorCommand);
+     }},
+    {"search", cli::searchUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::SearchArguments>(cli::parseSearchArguments(args), cli::searchUsage(),
+                                               searchCommand);
+     }},
+    {"set-protocol", cli::setProtocolUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::SetProtocolArguments>(cli::parseSetProtocolArguments(args),
+                                                    cli::setProtocolUsage(), setProtocolCommand);
+     }},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string command = args.empty() ? std::string() : args[0];
-  if (command != "probe" && command != "monitor" && command != "search" &&
-      command != "set-protocol") {
-    printUsage(
-        command.empty() ? "a command is required" : "unknown command " + command,
-        cli::probeUsage() + cli::monitorUsage() + cli::searchUsage() + cli::setProtocolUsage());
+  const std::string name = args.empty() ? std::string() : args[0];
+  const Command* command = nullptr;
+  std::string allUsages;
+  for (const Command& c : kCommands) {
+    if (name == c.name) command = &c;
+    allUsages += c.usage();
+  }
+  if (!command) {
+    printUsage(name.empty() ? "a command is required" : "unknown command " + name, allUsages);
     return cli::kExitUsage;
   }
   args.erase(args.begin());
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    const std::string usage = command == "probe"     ? cli::probeUsage()
-                              : command == "monitor" ? cli::monitorUsage()
-                              : command == "search"  ? cli::searchUsage()
-                                                     : cli::setProtocolUsage();
-    std::fputs(usage.c_str(), stdout);
+    std::fputs(command->usage().c_str(), stdout);
     return cli::kExitOk;
   }
-  if (command == "probe") return probe(args);
-  if (command == "monitor") return monitorCommand(args);
-  if (command == "search") return searchCommand(args);
-  return setProtocolCommand(args);
+  return command->run(args);
 }
