@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/crc16.h"
-#include "comm/hex_text.h"
+#include "support/scripted_peer.h"
 
 namespace velkor::comm {
 namespace {
@@ -17,26 +16,7 @@ std::string text(const Request& r) {
   return {r.frame.begin(), r.frame.begin() + r.length};
 }
 
-// A reply body framed as a controller sends it: RTU with its CRC, ASCII as hex text with its LRC.
-Bytes framed(Framing framing, Bytes body) {
-  if (framing == Framing::Rtu) {
-    const auto crc = crc16(body);
-    body.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    body.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return body;
-  }
-  unsigned sum = 0;
-  for (auto b : body) sum += b;
-  body.push_back(static_cast<std::uint8_t>((0x100 - (sum & 0xFF)) & 0xFF));
-  Bytes out{':'};
-  for (auto b : body) {
-    const auto pair = byteToHex(b);
-    out.insert(out.end(), pair.begin(), pair.end());
-  }
-  out.push_back('\r');
-  out.push_back('\n');
-  return out;
-}
+using testing::framed;
 
 Bytes asText(std::string_view s) {
   return Bytes(s.begin(), s.end());
@@ -88,7 +68,7 @@ TEST(ExpectedReplyLength, Table) {
   }
 }
 
-class CheckReplyBothFramings : public testing::TestWithParam<Framing> {};
+class CheckReplyBothFramings : public ::testing::TestWithParam<Framing> {};
 
 TEST_P(CheckReplyBothFramings, ReadWordsAndEcho) {
   const Framing f = GetParam();
@@ -156,7 +136,7 @@ TEST_P(CheckReplyBothFramings, Failures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, CheckReplyBothFramings,
-                         testing::Values(Framing::Ascii, Framing::Rtu), [](const auto& info) {
+                         ::testing::Values(Framing::Ascii, Framing::Rtu), [](const auto& info) {
                            return info.param == Framing::Ascii ? "Ascii" : "Rtu";
                          });
 
