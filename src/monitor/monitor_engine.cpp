@@ -317,9 +317,7 @@ void MonitorEngine::scheduleNext() {
       // drops the slot after four in a row rather than leaving the loop waiting for ever.
       m_state.ErrorClass = comm::ErrorClass::Timeout;
       m_lastExceptionCode = 0;
-      m_refused = true;
-      reportOutcome(0);
-      m_refused = false;
+      reportOutcome(0, kNotSentMessage);
       return;
     }
     // The request table has no request here: move on as after a good reply.

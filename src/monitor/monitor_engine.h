@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "comm/frame.h"
+#include "comm/messages.h"
 #include "monitor/job.h"
 #include "monitor/monitor_commands.h"
 #include "monitor/monitor_line.h"
@@ -82,7 +83,9 @@ class MonitorEngine : public MonitorCommands {
   void processReply(std::span<const std::uint8_t> reply);
   void jobReply(const comm::ReplyCheck& check);
   void jobTaken(int word);
-  void reportOutcome(std::uint8_t function);
+  // timeoutText: what a request without a reply is shown as.
+  void reportOutcome(std::uint8_t function,
+                     std::string_view timeoutText = comm::msg::ReceivedTimeout);
   void disconnectSlot(int slot);
   void dropSlot(int slot);
   void applySlotChange(int slot);
@@ -111,7 +114,6 @@ class MonitorEngine : public MonitorCommands {
   int m_requestSlot = 0;
   Kind m_requestKind = Kind::Identify;  // its reply is decoded as the kind that was asked
   std::uint8_t m_lastExceptionCode = 0;
-  bool m_refused = false;  // the failure being reported is a request the line did not take
 };
 
 }  // namespace velkor::monitor

@@ -180,7 +180,7 @@ void MonitorEngine::giveUpOnExceptions(std::uint8_t function) {
   advance();
 }
 
-void MonitorEngine::reportOutcome(std::uint8_t function) {
+void MonitorEngine::reportOutcome(std::uint8_t function, std::string_view timeoutText) {
   MonitorState& s = m_state;
   const int slot = m_requestSlot;
   const bool connected = s.isConnected(slot);
@@ -212,7 +212,7 @@ void MonitorEngine::reportOutcome(std::uint8_t function) {
       }
       break;
     case comm::ErrorClass::Timeout:
-      m_observer.errorMessage(m_refused ? kNotSentMessage : comm::msg::ReceivedTimeout);
+      m_observer.errorMessage(timeoutText);
       s.TimeoutCount += 1;
       if (s.TimeoutCount > kMaxRepeatedTimeouts) {
         s.TimeoutCount = 0;
