@@ -62,9 +62,6 @@ class Job {
   // the echo.
   bool broadcast() const { return m_broadcast; }
   bool ended() const { return m_ended; }
-  JobEnd end() const { return m_end; }
-  const std::string& endText() const { return m_endText; }
-  int progress() const { return m_progress; }
   // Set by the engine when the job's first request goes on the line.
   bool started() const { return m_started; }
   void markStarted() { m_started = true; }
@@ -82,9 +79,6 @@ class Job {
   bool m_broadcast = false;
   bool m_started = false;
   bool m_ended = false;
-  JobEnd m_end = JobEnd::Finished;
-  std::string m_endText;
-  int m_progress = 0;
 };
 
 }  // namespace velkor::monitor

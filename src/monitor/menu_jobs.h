@@ -53,7 +53,6 @@ class MenuReadAllJob : public Job {
   std::string_view name() const override { return "menu read"; }
   JobRequest next(const MonitorState& state) override;
   void taken(MonitorState& state, int word) override;
-  int index() const { return m_index; }
 
  private:
   MenuItemReader m_reader;
@@ -69,7 +68,6 @@ class MenuWriteAllJob : public Job {
   std::string_view name() const override { return "menu write"; }
   JobRequest next(const MonitorState& state) override;
   void taken(MonitorState& state, int word) override;
-  int index() const { return m_index; }
 
  private:
   int m_index = 0;

@@ -34,11 +34,8 @@ class MonitorEngine : public MonitorCommands {
 
   MonitorState& state() { return m_state; }
   const MonitorState& state() const { return m_state; }
-  InFlight inFlight() const { return m_inFlight; }
   const comm::Request& lastRequest() const { return m_request; }
   int requestSlot() const { return m_requestSlot; }
-  // The poll kind of the request in flight (when it is a poll).
-  Kind requestKind() const { return m_requestKind; }
   // What the request in flight is for: "kind 5", "write", "upload", ...
   std::string inFlightName() const;
 
@@ -53,7 +50,6 @@ class MonitorEngine : public MonitorCommands {
   // The monitor window is shown: loop, counters and slots start afresh; jobs end.
   void reset();
   bool hasJobs() const { return !m_jobs.empty(); }
-  const Job* currentJob() const { return m_jobs.empty() ? nullptr : m_jobs.front().get(); }
 
   // Slot changes made by the window; addresses are the four address boxes.
   void toggleSlot(int slot, const std::array<int, kSlotCount>& addresses);

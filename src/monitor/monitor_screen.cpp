@@ -545,26 +545,4 @@ void MonitorScreen::showParameterPanel() {
   flush();
 }
 
-void MonitorScreen::showProgress(int permille) {
-  at("ProgressBar").visible = true;
-  at("ProgressBar").value = permille;
-  at("ProgressLb").visible = true;
-  flush();
-}
-
-void MonitorScreen::hideProgress() {
-  at("ProgressBar").visible = false;
-  at("ProgressLb").visible = false;
-  flush();
-}
-
-void MonitorScreen::uploadFinished() {
-  at("ProgressBar").visible = false;
-  at("ProgressLb").visible = false;
-  at("SAVEAS1").enabled = true;
-  at("DOWNLOAD1").enabled = true;
-  at("WRITEALL").enabled = true;
-  flush();
-}
-
 }  // namespace velkor::monitor

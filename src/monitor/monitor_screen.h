@@ -70,12 +70,7 @@ class MonitorScreen : public MonitorObserver {
   std::optional<bool> passwordEntered(std::string_view text);
   void firmwareVersionDoubleClicked();
   void passwordLabelClicked();
-  // The monitor's progress bar for a job the window raised (upload, download); a job of another
-  // window shows on its own bar.
-  void showProgress(int permille);
-  void hideProgress();
-  // An upload into the parameter buffer has finished: saving and writing it back become possible.
-  void uploadFinished();
+
   void settingViewChosen();
 
   // MonitorObserver

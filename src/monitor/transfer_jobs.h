@@ -15,7 +15,6 @@ class UploadJob : public Job {
   JobRequest next(const MonitorState& state) override;
   void taken(MonitorState& state, int word) override;
 
-  int count() const { return m_count; }
   // Replies the whole upload takes for this controller.
   static int total(const Slot& slot);
   // Where the upload's progress shows: the ramp/soak read reports it at half scale.
@@ -36,8 +35,6 @@ class RampSoakReadJob : public Job {
   std::string_view name() const override { return "ramp/soak read"; }
   JobRequest next(const MonitorState& state) override;
   void taken(MonitorState& state, int word) override;
-
-  int count() const { return m_count; }
 
  private:
   UploadJob m_upload;  // runs first for the byte-stream models

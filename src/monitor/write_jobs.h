@@ -64,9 +64,6 @@ class WriteSequenceJob : public Job {
   JobRequest next(const MonitorState& state) override;
   void taken(MonitorState& state, int word) override;
 
-  std::size_t stepsDone() const { return m_done; }
-  std::size_t stepCount() const { return m_steps.size(); }
-
  private:
   std::string m_name;
   std::vector<WriteStep> m_steps;
