@@ -12,6 +12,7 @@ MachineApp::MachineApp() {
   parts.folder = std::filesystem::current_path();
   parts.dialogs = &m_dialogs;
   parts.monitorPort = &m_monitorPort;
+  parts.setupPort = &m_setupPort;
   parts.clock = &m_clock;
   parts.devices = comm::systemSerialDeviceMap();
   m_app = std::make_unique<VelkorApp>(std::move(parts));

@@ -22,6 +22,7 @@ class MachineApp {
  private:
   QtDialogs m_dialogs;
   comm::QtSerialPort m_monitorPort;
+  comm::QtSerialPort m_setupPort;
   comm::SteadyClock m_clock;
   std::unique_ptr<VelkorApp> m_app;
 };

@@ -12,7 +12,6 @@
 
 #include "app/about_box.h"
 #include "app/user_message_window.h"
-#include "portsetup/ui/protocol_dialog.h"
 #include "ui_main_window.h"
 
 namespace velkor::app {
@@ -95,10 +94,24 @@ void MainWindow::setRecorderCommand(std::function<void()> command) {
   m_ui->ToolButton3Action->setEnabled(static_cast<bool>(m_recorder));
 }
 
-void MainWindow::setDeviceProtocolCommand(std::function<void()> command) {
-  m_deviceProtocol = std::move(command);
-  m_ui->KMPSET1->setEnabled(static_cast<bool>(m_deviceProtocol));
-  m_ui->ToolButton11Action->setEnabled(static_cast<bool>(m_deviceProtocol));
+void MainWindow::setPortSetupLine(comm::SerialPort* port, const comm::Clock* clock) {
+  m_setupPort = port;
+  m_setupClock = clock;
+  const bool usable = port && clock;
+  m_ui->KMPSET1->setEnabled(usable);
+  m_ui->ToolButton11Action->setEnabled(usable);
+}
+
+ui::PortSetupLine MainWindow::portSetupLine() {
+  ui::PortSetupLine line;
+  line.port = m_setupPort;
+  line.clock = m_setupClock;
+  line.owner = m_shell.ownerWord();
+  line.message = [this](portsetup::ChangeMessage message) {
+    showUserMessage(message == portsetup::ChangeMessage::Changing ? kProtocolChanging
+                                                                  : kAutoSyncDone);
+  };
+  return line;
 }
 
 bool MainWindow::refused(comm::LineCommand command) {
@@ -110,27 +123,27 @@ bool MainWindow::refused(comm::LineCommand command) {
 
 void MainWindow::pcPortSettings() {
   if (refused(comm::LineCommand::PcPortSettings)) return;
-  m_shell.setDialogMode(ProtocolDialogMode::PcPort);
-  openSettingsDialog();
+  openSettingsDialog(ProtocolDialogMode::PcPort);
 }
 
-void MainWindow::openSettingsDialog() {
+void MainWindow::openSettingsDialog(ProtocolDialogMode mode) {
   m_inCommand = true;
+  m_shell.setDialogMode(mode);
   {
     ui::ProtocolDialog dialog(m_shell.settings(), m_shell.ports(), m_shell.folder(), m_dialogs,
-                              this);
+                              this, portSetupLine(), mode);
     dialog.setDeviceNames(m_deviceOfCom);
     dialog.exec();
   }
+  m_shell.setDialogMode(ProtocolDialogMode::PcPort);
   m_shell.settingsDialogClosed();
   m_inCommand = false;
 }
 
 void MainWindow::deviceProtocolSetting() {
   if (refused(comm::LineCommand::DeviceProtocol)) return;
-  m_shell.setDialogMode(ProtocolDialogMode::DeviceProtocol);
-  if (m_deviceProtocol) m_deviceProtocol();
-  comm::decodeCommSettings(m_shell.settings());
+  if (!m_setupPort || !m_setupClock) return;
+  openSettingsDialog(ProtocolDialogMode::DeviceProtocol);
 }
 
 void MainWindow::showMonitor() {
@@ -184,7 +197,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::activated() {
   if (m_inCommand || QApplication::activeModalWidget()) return;
-  if (m_shell.activated()) openSettingsDialog();
+  if (m_shell.activated()) openSettingsDialog(ProtocolDialogMode::PcPort);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

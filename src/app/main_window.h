@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/shell.h"
+#include "comm/clock.h"
 #include "comm/dialogs.h"
+#include "comm/serial_port.h"
+#include "portsetup/ui/protocol_dialog.h"
 
 namespace Ui {
 class MainForm;
@@ -33,10 +36,14 @@ class MainWindow : public QMainWindow {
   void setDeviceNames(std::function<std::string(int)> deviceOfCom) {
     m_deviceOfCom = std::move(deviceOfCom);
   }
-  // The recorder and the device protocol setting come with their own windows; until one is
-  // installed its menu entry and tool button stay disabled.
+  // The recorder comes with its own window; until it is installed its menu entry and tool
+  // button stay disabled.
   void setRecorderCommand(std::function<void()> command);
-  void setDeviceProtocolCommand(std::function<void()> command);
+  // The port setup dialog's own port, for the device search and the protocol change; until it
+  // is given, "SET Modelue COM" and "Auto Detect" stay disabled.
+  void setPortSetupLine(comm::SerialPort* port, const comm::Clock* clock);
+  // That port as the dialog takes it, with the owner word and the user message window.
+  ui::PortSetupLine portSetupLine();
 
   UserMessageWindow& userMessageWindow() { return *m_userMessage; }
   // Scales the window's contents for a height against the design height of 658.
@@ -59,7 +66,7 @@ class MainWindow : public QMainWindow {
 
  private:
   bool refused(comm::LineCommand command);
-  void openSettingsDialog();
+  void openSettingsDialog(ProtocolDialogMode mode);
   void activated();
   void timer1Fired();
 
@@ -71,7 +78,8 @@ class MainWindow : public QMainWindow {
   QTimer* m_timer1 = nullptr;
   std::function<std::string(int)> m_deviceOfCom;
   std::function<void()> m_recorder;
-  std::function<void()> m_deviceProtocol;
+  comm::SerialPort* m_setupPort = nullptr;
+  const comm::Clock* m_setupClock = nullptr;
   double m_scale = 1.0;
   bool m_activationQueued = false;
   bool m_inCommand = false;

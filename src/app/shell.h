@@ -6,6 +6,7 @@
 #include "comm/comm_settings.h"
 #include "comm/port_owner.h"
 #include "comm/port_presence.h"
+#include "portsetup/dialog_mode.h"
 
 namespace velkor::app {
 
@@ -21,8 +22,7 @@ inline constexpr int kAutoSyncDone = 251;
 inline constexpr int kProtocolChanging = 252;
 UserMessageLook userMessageLook(int mode);
 
-// Which face the port setup dialog opens with.
-enum class ProtocolDialogMode { PcPort = 0, DeviceProtocol = 1 };
+using portsetup::ProtocolDialogMode;
 
 // The process-wide state of the application shell and the rules of the main window's commands.
 class Shell {

@@ -10,6 +10,7 @@ VelkorApp::VelkorApp(Parts parts) : m_parts(std::move(parts)), m_shell(m_parts.f
   // The main window looks for the serial ports once, when it is made.
   comm::scanComPorts(m_shell.ports(), m_parts.devices);
   m_main->setDeviceNames([this](int com) { return m_parts.devices.device(com); });
+  m_main->setPortSetupLine(m_parts.setupPort, m_parts.clock);
 
   m_monitor = std::make_unique<MonitorSession>(*m_parts.monitorPort, *m_parts.clock,
                                                m_shell.ownerWord(), *m_parts.dialogs);

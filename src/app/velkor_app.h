@@ -22,6 +22,7 @@ class VelkorApp {
     std::filesystem::path folder;      // working folder with the settings file
     comm::Dialogs* dialogs = nullptr;  // message boxes
     comm::SerialPort* monitorPort = nullptr;
+    comm::SerialPort* setupPort = nullptr;  // the port setup dialog's; none: no search
     const comm::Clock* clock = nullptr;
     comm::SerialDeviceMap devices;  // which device each COM number opens
   };

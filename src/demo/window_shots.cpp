@@ -1,5 +1,6 @@
 #include "demo/window_shots.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +51,55 @@ void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i, QObject* 
   });
 }
 
+// The search panel over the demo line while it searches and when it is done, then the protocol
+// change face; the monitor is not running, so the line is free.
+void addPortSetupShots(std::vector<Step>& steps, app::VelkorApp& application,
+                       const std::function<void(QWidget&, const char*)>& save) {
+  struct Dialogs {
+    app::QtDialogs quiet;
+    std::unique_ptr<ui::ProtocolDialog> dialog;
+  };
+  auto held = std::make_shared<Dialogs>();
+  app::MainWindow& main = application.mainWindow();
+  auto open = [held, &application, &main](portsetup::ProtocolDialogMode mode) {
+    held->dialog.reset();
+    held->dialog = std::make_unique<ui::ProtocolDialog>(
+        application.shell().settings(), application.shell().ports(), application.shell().folder(),
+        held->quiet, &main, main.portSetupLine(), mode);
+    held->dialog->setDeviceNames(
+        [&application](int com) { return application.devices().device(com); });
+    held->dialog->show();
+  };
+  auto rowFilled = [held](int row) {
+    const portsetup::SearchPanel* panel = held->dialog->searchPanel();
+    return !panel->face().rows[static_cast<std::size_t>(row - 1)].address.empty();
+  };
+  steps.push_back({0, [held, open] {
+                     open(portsetup::ProtocolDialogMode::PcPort);
+                     ui::ProtocolDialog& dialog = *held->dialog;
+                     dialog.findChild<QPushButton*>("AutoDetectBt")->click();
+                     // The demo line's settings are known; its addresses are not.
+                     const std::pair<const char*, int> presets[] = {
+                         {"AddrPreSet", 1},   {"BaudPreSet", 1}, {"LengthPreSet", 1},
+                         {"ParityPreSet", 2}, {"StopPreSet", 1}, {"ProtocolPreSet", 1}};
+                     for (const auto& [name, item] : presets) {
+                       auto* list = dialog.findChild<QComboBox*>(name);
+                       list->setCurrentIndex(item);
+                       emit list->activated(item);
+                     }
+                     dialog.findChild<QPushButton*>("SetStartBt")->click();
+                   }});
+  steps.push_back({0, [held, save] { save(*held->dialog, "search_running.png"); },
+                   [rowFilled] { return rowFilled(3); }});
+  steps.push_back({0, [held, save] { save(*held->dialog, "search_done.png"); },
+                   [held] { return !held->dialog->searchPanel()->searching(); }});
+  steps.push_back({0, [held, open] { open(portsetup::ProtocolDialogMode::DeviceProtocol); }});
+  steps.push_back({300, [held, save] {
+                     save(*held->dialog, "protocol_change.png");
+                     held->dialog.reset();
+                   }});
+}
+
 }  // namespace
 
 void takeWindowShots(app::VelkorApp& application, const QString& folder) {
@@ -76,16 +126,20 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
     QCoreApplication::processEvents();
     save(about, "about.png");
   }
-  ui::MonitorWindow& monitor = application.monitor().window();
-  monitor.resize(1280, 800);
-  monitor.show();
-  for (int slot = 0; slot < 4; ++slot) {
-    monitor.findChild<QSpinBox*>("ComAddr" + QString::number(slot))->setValue(slot + 1);
-  }
-  for (int slot = 0; slot < 4; ++slot) {
-    monitor.findChild<QPushButton*>("RunBt" + QString::number(slot))->click();
-  }
   auto steps = std::make_shared<std::vector<Step>>();
+  addPortSetupShots(*steps, application, save);
+  ui::MonitorWindow& monitor = application.monitor().window();
+  steps->push_back(
+      {0, [&monitor] {
+         monitor.resize(1280, 800);
+         monitor.show();
+         for (int slot = 0; slot < 4; ++slot) {
+           monitor.findChild<QSpinBox*>("ComAddr" + QString::number(slot))->setValue(slot + 1);
+         }
+         for (int slot = 0; slot < 4; ++slot) {
+           monitor.findChild<QPushButton*>("RunBt" + QString::number(slot))->click();
+         }
+       }});
   auto enterWord = [&monitor](const char* word) {
     auto* password = monitor.findChild<QLineEdit*>("PassEdit");
     password->setText(word);

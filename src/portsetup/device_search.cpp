@@ -19,6 +19,10 @@ DeviceSearch::DeviceSearch(comm::SerialPort& port, const comm::Clock& clock,
   m_link.setOwnerWord(owner);
 }
 
+DeviceSearch::~DeviceSearch() {
+  m_link.close();
+}
+
 bool DeviceSearch::openFor(int comboIndex, std::string& error) {
   // Settings take effect when the port opens: each pass opens it anew.
   m_link.close();

@@ -45,6 +45,8 @@ class DeviceSearch : public comm::PortSetupLinkListener {
  public:
   DeviceSearch(comm::SerialPort& port, const comm::Clock& clock, SearchObserver& observer,
                comm::PortOwner* owner = nullptr);
+  // A search still running ends without a word: the port closes and the line is given back.
+  ~DeviceSearch() override;
 
   // Starts a search on the device and COM number of line (its other settings are the search's).
   // False when the port cannot be opened: error says why, nothing is held.

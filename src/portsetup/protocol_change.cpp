@@ -61,6 +61,10 @@ void ProtocolChange::start(const ChangePlan& plan) {
   advance();
 }
 
+ProtocolChange::~ProtocolChange() {
+  m_link.close();
+}
+
 void ProtocolChange::advance() {
   if (m_step == 0) {
     const bool same = m_plan.presentAddress == m_plan.newAddress && m_plan.present == m_plan.wanted;

@@ -68,6 +68,8 @@ class ProtocolChange : public comm::PortSetupLinkListener {
  public:
   ProtocolChange(comm::SerialPort& port, const comm::Clock& clock, ChangeObserver& observer,
                  comm::PortOwner* owner = nullptr);
+  // A change still running ends without a word: the port closes and the line is given back.
+  ~ProtocolChange() override;
 
   // Starts the change; it may end within this call (nothing to do, or the port cannot open).
   void start(const ChangePlan& plan);

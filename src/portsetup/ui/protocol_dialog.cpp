@@ -1,15 +1,28 @@
 #include "portsetup/ui/protocol_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTableWidget>
 
 #include "ui_protocol_dialog.h"
 
 namespace velkor::ui {
 
+namespace {
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
 ProtocolDialog::ProtocolDialog(comm::CommSettings& settings, const comm::PortPresence& ports,
                                std::filesystem::path folder, comm::Dialogs& dialogs,
-                               QWidget* parent)
+                               QWidget* parent, PortSetupLine line,
+                               portsetup::ProtocolDialogMode mode)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_ui(std::make_unique<Ui::Protocol>()),
       m_settings(settings),
@@ -39,18 +52,46 @@ ProtocolDialog::ProtocolDialog(comm::CommSettings& settings, const comm::PortPre
   }
   connect(m_ui->OKBt, &QPushButton::clicked, this, &ProtocolDialog::okClicked);
   connect(m_ui->CancelBt, &QPushButton::clicked, this, &QDialog::reject);
+
+  for (int row = 0; row < m_ui->ResultTable->rowCount(); ++row) {
+    for (int column = 0; column < m_ui->ResultTable->columnCount(); ++column) {
+      auto* cell = new QTableWidgetItem;
+      cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      m_ui->ResultTable->setItem(row, column, cell);
+    }
+  }
+  const bool canProbe = line.port && line.clock;
+  m_ui->AutoDetectBt->setEnabled(canProbe);
   formShow();
+  if (!canProbe) return;
+  if (mode == portsetup::ProtocolDialogMode::DeviceProtocol) {
+    bindChange(line);
+  } else {
+    bindSearch(line);
+  }
 }
 
-ProtocolDialog::~ProtocolDialog() = default;
+ProtocolDialog::~ProtocolDialog() {
+  // The panels end what they run and give the line back; the face is gone by then.
+  if (m_search) m_search->setOnChange(nullptr);
+  if (m_change) m_change->setOnChange(nullptr);
+}
 
 void ProtocolDialog::setDeviceNames(const std::function<std::string(int)>& deviceOfCom) {
+  m_deviceOfCom = deviceOfCom;
   for (int com = 1; com <= comm::kMaxComNumber; ++com) {
     auto* button = findChild<QRadioButton*>("COM" + QString::number(com));
     const std::string device = deviceOfCom ? deviceOfCom(com) : std::string();
     button->setToolTip(device.empty() ? QStringLiteral("No device")
                                       : QString::fromStdString(device));
   }
+}
+
+comm::LineSettings ProtocolDialog::portLine() const {
+  comm::LineSettings line;
+  line.comNumber = m_face.chosenCom;
+  if (m_deviceOfCom && m_face.chosenCom > 0) line.device = m_deviceOfCom(m_face.chosenCom);
+  return line;
 }
 
 int ProtocolDialog::checkedIndex(QGroupBox* group, int items) {
@@ -64,6 +105,15 @@ int ProtocolDialog::checkedIndex(QGroupBox* group, int items) {
 void ProtocolDialog::checkIndex(QGroupBox* group, int index) {
   auto* button = group->findChild<QRadioButton*>(group->objectName() + QString::number(index));
   if (button) button->setChecked(true);
+}
+
+void ProtocolDialog::showIndex(QComboBox* list, int index) {
+  if (list->currentIndex() != index) list->setCurrentIndex(index);
+}
+
+void ProtocolDialog::showText(QLineEdit* edit, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (edit->text() != shown) edit->setText(shown);
 }
 
 void ProtocolDialog::formShow() {
@@ -110,11 +160,156 @@ void ProtocolDialog::showEvent(QShowEvent* event) {
   }
 }
 
+void ProtocolDialog::done(int result) {
+  // A change under way is a few writes that end by themselves; it is not cut off halfway.
+  if (m_change && m_change->running()) return;
+  if (m_search) m_search->close();
+  QDialog::done(result);
+}
+
 void ProtocolDialog::okClicked() {
   readChoices();
   const std::string_view problem = portsetup::pcSettingsOk(m_face, m_settings, m_folder);
   if (!problem.empty()) m_dialogs.inform(problem);
   accept();
+}
+
+// The search panel.
+
+void ProtocolDialog::bindSearch(const PortSetupLine& line) {
+  m_search = std::make_unique<portsetup::SearchPanel>(*line.port, *line.clock, line.owner);
+  m_search->setOnChange([this] { showSearch(); });
+  connect(m_ui->AutoDetectBt, &QPushButton::clicked, this, [this] { m_search->open(); });
+  for (QComboBox* list : {m_ui->AddrPreSet, m_ui->BaudPreSet, m_ui->LengthPreSet,
+                          m_ui->ParityPreSet, m_ui->StopPreSet, m_ui->ProtocolPreSet}) {
+    connect(list, &QComboBox::activated, this, [this] { m_search->listClosed(readPresets()); });
+  }
+  connect(m_ui->SetStartBt, &QPushButton::clicked, this,
+          [this] { m_search->startOrAbort(portLine()); });
+  connect(m_ui->ResultTable, &QTableWidget::cellClicked, this,
+          [this](int row, int) { m_search->pick(row + 1); });
+  connect(m_ui->SETBt, &QPushButton::clicked, this, &ProtocolDialog::applyFind);
+  connect(m_ui->SetCloseBt, &QPushButton::clicked, this, [this] { m_search->close(); });
+}
+
+portsetup::SearchPresets ProtocolDialog::readPresets() const {
+  portsetup::SearchPresets p;
+  p.AddrPreSet = m_ui->AddrPreSet->currentIndex();
+  p.BaudPreSet = m_ui->BaudPreSet->currentIndex();
+  p.LengthPreSet = m_ui->LengthPreSet->currentIndex();
+  p.ParityPreSet = m_ui->ParityPreSet->currentIndex();
+  p.StopPreSet = m_ui->StopPreSet->currentIndex();
+  p.ProtocolPreSet = m_ui->ProtocolPreSet->currentIndex();
+  return p;
+}
+
+void ProtocolDialog::showSearch() {
+  const portsetup::SearchPanel::Face& f = m_search->face();
+  m_ui->FaceStack->setCurrentWidget(f.shown ? static_cast<QWidget*>(m_ui->DetectPL)
+                                            : m_ui->SettingsPage);
+  m_ui->AutoDetectLb->setVisible(f.shown);
+  m_ui->AutoDetectLb->setText(QString::fromStdString(f.status));
+  m_ui->TimeStamp->setVisible(f.shown);
+  m_ui->TimeStamp->setText(QString::fromStdString(f.timeLeft));
+  m_ui->DetectBar->setVisible(f.barShown);
+  m_ui->DetectBar->setMaximum(std::max(1, f.barMaximum));
+  m_ui->DetectBar->setValue(f.barValue);
+  m_ui->SetStartBt->setText(qs(f.startCaption));
+  m_ui->SETBt->setEnabled(f.setEnabled);
+  showIndex(m_ui->AddrPreSet, f.presets.AddrPreSet);
+  showIndex(m_ui->BaudPreSet, f.presets.BaudPreSet);
+  showIndex(m_ui->LengthPreSet, f.presets.LengthPreSet);
+  showIndex(m_ui->ParityPreSet, f.presets.ParityPreSet);
+  showIndex(m_ui->StopPreSet, f.presets.StopPreSet);
+  showIndex(m_ui->ProtocolPreSet, f.presets.ProtocolPreSet);
+  QTableWidget* table = m_ui->ResultTable;
+  if (m_search->searching() && !table->selectedItems().isEmpty()) table->clearSelection();
+  for (int row = 0; row < portsetup::kMaxFinds; ++row) {
+    const portsetup::ResultRow& result = f.rows[static_cast<std::size_t>(row)];
+    const QString address = QString::fromStdString(result.address);
+    const QString settings = QString::fromStdString(result.settings);
+    if (table->item(row, 0)->text() != address) table->item(row, 0)->setText(address);
+    if (table->item(row, 1)->text() != settings) table->item(row, 1)->setText(settings);
+  }
+}
+
+void ProtocolDialog::applyFind() {
+  readChoices();
+  const comm::CommSettingsChoice picked = m_search->apply(m_face.choice);
+  m_face.choice = picked;
+  // The framing rule runs as for a click on Format.
+  portsetup::chooseFormat(m_face, picked.formatIndex);
+  showFace();
+}
+
+// The protocol change face.
+
+void ProtocolDialog::bindChange(const PortSetupLine& line) {
+  m_change = std::make_unique<portsetup::ChangePanel>(*line.port, *line.clock, line.owner);
+  m_change->setMessenger(line.message);
+  m_change->setOnChange([this] { showChange(); });
+  m_ui->FaceStack->setCurrentWidget(m_ui->DetectPL);
+  m_ui->KMPAfterPL->setVisible(true);
+  m_ui->ResultTable->setVisible(false);
+  m_ui->SetStartBt->setVisible(false);
+  m_ui->AddrPreSet->setVisible(false);
+  m_ui->BeforeAddr->setVisible(true);
+  m_ui->AutoDetectLb->setVisible(true);
+  m_ui->DetectBar->setVisible(true);
+  m_ui->DetectBar->setMaximum(portsetup::ChangePanel::kBarMaximum);
+  connect(m_ui->BeforeAddr, &QLineEdit::textEdited, this,
+          [this](const QString& text) { m_change->beforeAddressEdited(text.toStdString()); });
+  connect(m_ui->AfterAddr, &QLineEdit::textEdited, this,
+          [this](const QString& text) { m_change->afterAddressEdited(text.toStdString()); });
+  for (QComboBox* list :
+       {m_ui->BaudPreSet, m_ui->LengthPreSet, m_ui->ParityPreSet, m_ui->StopPreSet,
+        m_ui->ProtocolPreSet, m_ui->AfterBaud, m_ui->AfterLength, m_ui->AfterParity,
+        m_ui->AfterStop, m_ui->AfterProtocol}) {
+    connect(list, &QComboBox::activated, this, [this] { m_change->listClosed(readChangeLists()); });
+  }
+  connect(m_ui->SyncChk, &QCheckBox::clicked, this,
+          [this] { m_change->listClosed(readChangeLists()); });
+  connect(m_ui->SETBt, &QPushButton::clicked, this, [this] { m_change->set(portLine()); });
+  connect(m_ui->SetCloseBt, &QPushButton::clicked, this, &QDialog::reject);
+  m_change->prepare(m_settings);
+}
+
+portsetup::ChangeFace ProtocolDialog::readChangeLists() const {
+  portsetup::ChangeFace lists = m_change->face().lists;
+  lists.present.BaudPreSet = m_ui->BaudPreSet->currentIndex();
+  lists.present.LengthPreSet = m_ui->LengthPreSet->currentIndex();
+  lists.present.ParityPreSet = m_ui->ParityPreSet->currentIndex();
+  lists.present.StopPreSet = m_ui->StopPreSet->currentIndex();
+  lists.present.ProtocolPreSet = m_ui->ProtocolPreSet->currentIndex();
+  lists.AfterBaud = m_ui->AfterBaud->currentIndex();
+  lists.AfterLength = m_ui->AfterLength->currentIndex();
+  lists.AfterParity = m_ui->AfterParity->currentIndex();
+  lists.AfterStop = m_ui->AfterStop->currentIndex();
+  lists.AfterProtocol = m_ui->AfterProtocol->currentIndex();
+  lists.SyncChk = m_ui->SyncChk->isChecked();
+  return lists;
+}
+
+void ProtocolDialog::showChange() {
+  const portsetup::ChangePanel::Face& f = m_change->face();
+  const portsetup::ChangeFace& lists = f.lists;
+  m_ui->DetectPL->setEnabled(f.panelEnabled);
+  m_ui->AutoDetectLb->setText(QString::fromStdString(f.status));
+  m_ui->DetectBar->setValue(f.barValue);
+  m_ui->SETBt->setEnabled(lists.setEnabled);
+  showIndex(m_ui->BaudPreSet, lists.present.BaudPreSet);
+  showIndex(m_ui->LengthPreSet, lists.present.LengthPreSet);
+  showIndex(m_ui->ParityPreSet, lists.present.ParityPreSet);
+  showIndex(m_ui->StopPreSet, lists.present.StopPreSet);
+  showIndex(m_ui->ProtocolPreSet, lists.present.ProtocolPreSet);
+  showIndex(m_ui->AfterBaud, lists.AfterBaud);
+  showIndex(m_ui->AfterLength, lists.AfterLength);
+  showIndex(m_ui->AfterParity, lists.AfterParity);
+  showIndex(m_ui->AfterStop, lists.AfterStop);
+  showIndex(m_ui->AfterProtocol, lists.AfterProtocol);
+  showText(m_ui->BeforeAddr, lists.BeforeAddr);
+  showText(m_ui->AfterAddr, lists.AfterAddr);
+  if (m_ui->SyncChk->isChecked() != lists.SyncChk) m_ui->SyncChk->setChecked(lists.SyncChk);
 }
 
 }  // namespace velkor::ui

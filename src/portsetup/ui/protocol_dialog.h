@@ -7,32 +7,58 @@
 #include <memory>
 #include <string>
 
+#include "comm/clock.h"
 #include "comm/comm_settings.h"
 #include "comm/dialogs.h"
+#include "comm/port_owner.h"
 #include "comm/port_presence.h"
+#include "comm/serial_port.h"
+#include "portsetup/change_panel.h"
+#include "portsetup/dialog_mode.h"
 #include "portsetup/pc_settings_face.h"
+#include "portsetup/search_panel.h"
 
 namespace Ui {
 class Protocol;
 }
+class QComboBox;
 class QGroupBox;
+class QLineEdit;
 
 namespace velkor::ui {
 
-// The port setup dialog, PC port settings face: the COM port and the line settings, kept in the
-// settings file by OK.
+// The dialog's own port, which the device search and the protocol change use. Without one,
+// "Auto Detect" stays disabled.
+struct PortSetupLine {
+  comm::SerialPort* port = nullptr;
+  const comm::Clock* clock = nullptr;
+  comm::PortOwner* owner = nullptr;  // the process-wide owner word, held while the port is open
+  // Shows a self-closing message window and returns when it has closed.
+  std::function<void(portsetup::ChangeMessage)> message;
+};
+
+// The port setup dialog: the PC port settings face (the COM port and the line settings, kept in
+// the settings file by OK) with its search panel, or the protocol change face that sets a
+// controller's own address and line settings.
 class ProtocolDialog : public QDialog {
   Q_OBJECT
 
  public:
   ProtocolDialog(comm::CommSettings& settings, const comm::PortPresence& ports,
-                 std::filesystem::path folder, comm::Dialogs& dialogs, QWidget* parent = nullptr);
+                 std::filesystem::path folder, comm::Dialogs& dialogs, QWidget* parent = nullptr,
+                 PortSetupLine line = {},
+                 portsetup::ProtocolDialogMode mode = portsetup::ProtocolDialogMode::PcPort);
   ~ProtocolDialog() override;
 
-  // The device each COM number opens, shown as the button's tool tip.
+  // The device each COM number opens, shown as the button's tool tip and opened by the search
+  // and the protocol change.
   void setDeviceNames(const std::function<std::string(int)>& deviceOfCom);
 
   const portsetup::PcSettingsFace& face() const { return m_face; }
+  const portsetup::SearchPanel* searchPanel() const { return m_search.get(); }
+  const portsetup::ChangePanel* changePanel() const { return m_change.get(); }
+
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -42,8 +68,22 @@ class ProtocolDialog : public QDialog {
   void showFace();
   void readChoices();
   void okClicked();
+  comm::LineSettings portLine() const;
   static int checkedIndex(QGroupBox* group, int items);
   static void checkIndex(QGroupBox* group, int index);
+  static void showIndex(QComboBox* list, int index);
+
+  // The search panel (PC port face).
+  void bindSearch(const PortSetupLine& line);
+  portsetup::SearchPresets readPresets() const;
+  void showSearch();
+  void applyFind();
+
+  // The protocol change face.
+  void bindChange(const PortSetupLine& line);
+  portsetup::ChangeFace readChangeLists() const;
+  void showChange();
+  static void showText(QLineEdit* edit, const std::string& text);
 
   std::unique_ptr<Ui::Protocol> m_ui;
   comm::CommSettings& m_settings;
@@ -51,6 +91,9 @@ class ProtocolDialog : public QDialog {
   std::filesystem::path m_folder;
   comm::Dialogs& m_dialogs;
   portsetup::PcSettingsFace m_face;
+  std::function<std::string(int)> m_deviceOfCom;
+  std::unique_ptr<portsetup::SearchPanel> m_search;
+  std::unique_ptr<portsetup::ChangePanel> m_change;
   bool m_shown = false;
 };
 
