@@ -90,6 +90,8 @@ struct SimRig : SimOnClock {
     }
   }
   void run(std::int64_t ms) { runFor(ms); }
+  // The port setup dialog's own port, on the same line.
+  comm::SimulatedSerialPort setupPort{clock, &simLine};
 };
 
 }  // namespace velkor::testing

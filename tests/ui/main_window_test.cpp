@@ -1,7 +1,10 @@
 // The main window, the settings dialog and the port-owner rule, driven by control names.
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +42,7 @@ class MainWindowTest : public QObject {
     parts.folder = folder.path().toStdString();
     parts.dialogs = &dialogs;
     parts.monitorPort = &rig.port;
+    parts.setupPort = &rig.setupPort;
     parts.clock = &rig.clock;
     parts.devices = testing::devicesAt(std::move(coms));
     return std::make_unique<app::VelkorApp>(std::move(parts));
@@ -127,8 +131,67 @@ class MainWindowTest : public QObject {
       QVERIFY2(button, name);
       QCOMPARE(button->toolTip(), QString(hint));
     }
-    // The device protocol setting is not there yet: disabled, not a dummy.
-    QVERIFY(!main.findChild<QAction*>("KMPSET1")->isEnabled());
+    QVERIFY(main.findChild<QAction*>("KMPSET1")->isEnabled());
+  }
+
+  void deviceProtocolChangeShowsItsSelfClosingMessages() {
+    QTemporaryDir folder;
+    testing::ScriptedDialogs dialogs;
+    testing::SimRig rig;
+    {
+      std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
+      settings << 0x124;
+    }
+    auto application = makeApp(folder, dialogs, rig);
+    app::MainWindow& main = application->mainWindow();
+    main.show();
+    activate(main);
+    QTRY_VERIFY_WITH_TIMEOUT(application->shell().settings().readFromFile, 5000);
+
+    // What the user message window said, each time it was up.
+    QStringList said;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      app::UserMessageWindow& window = main.userMessageWindow();
+      if (!window.isVisible()) return;
+      const QString text = window.findChild<QLabel*>("PWRLB1")->text() + " / " +
+                           window.findChild<QLabel*>("PWRLB2")->text();
+      if (said.isEmpty() || said.back() != text) said << text;
+    });
+    watch.start(10);
+
+    bool changed = false;
+    testing::onNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<ui::ProtocolDialog*>(modal);
+      if (!dialog) {
+        modal->close();
+        return;
+      }
+      QCOMPARE(application->shell().dialogMode(), app::ProtocolDialogMode::DeviceProtocol);
+      auto* before = dialog->findChild<QLineEdit*>("BeforeAddr");
+      before->setText("3");
+      emit before->textEdited("3");
+      auto* after = dialog->findChild<QLineEdit*>("AfterAddr");
+      after->setText("9");
+      emit after->textEdited("9");
+      dialog->findChild<QCheckBox*>("SyncChk")->click();
+      dialog->findChild<QPushButton*>("SETBt")->click();
+      QCOMPARE(application->shell().owner(), comm::PortOwner::PortSetup);
+      // Each message window holds the change until it has closed by itself.
+      rig.runUntil([&] { return !dialog->changePanel()->running(); });
+      changed = dialog->findChild<QLabel*>("AutoDetectLb")->text() == "SET Protocol Success";
+      dialog->findChild<QPushButton*>("SetCloseBt")->click();
+    });
+    main.deviceProtocolSetting();
+    QVERIFY(changed);
+    QCOMPARE(said, QStringList({"CHANGING THE PROTOCOL... / PLEASE WAIT FOR A WHILE.",
+                                "COMMUNICATION AUTO SYNCHRONIZE SUCCESS / CONNECT EXTEND DEVICE "
+                                "AND RE-POWER ON TO ENABLE AUTO SYNC."}));
+    QVERIFY(!main.userMessageWindow().isVisible());
+    QCOMPARE(rig.simLine.deviceAt(9) != nullptr, true);
+    QCOMPARE(application->shell().owner(), comm::PortOwner::None);
+    QCOMPARE(application->shell().dialogMode(), app::ProtocolDialogMode::PcPort);
+    QCOMPARE(application->shell().settings().word, 0x124);
   }
 
   void windowsCarryTheirCaptionsAlone() {
