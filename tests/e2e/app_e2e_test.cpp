@@ -1,8 +1,10 @@
 // The program's windows on the real serial port: velkor-sim serves a pseudo-terminal that COM1
 // opens, and the monitor shows the live PV of the controller at address 1.
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include "comm/qt/system_serial_ports.h"
 #include "comm/steady_clock.h"
 #include "monitor/ui/monitor_window.h"
+#include "portsetup/ui/protocol_dialog.h"
 #include "support/scripted_dialogs.h"
 
 using namespace velkor;
@@ -77,6 +80,64 @@ class AppEndToEnd : public QObject {
       monitor.close();
       QTRY_COMPARE_WITH_TIMEOUT(application.shell().owner(), comm::PortOwner::None, 5000);
     }
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+  }
+
+  void searchPanelFindsTheControllerOnAPseudoTerminal() {
+    QTemporaryDir folder;
+    const QString link = folder.filePath("COM1");
+    QProcess sim;
+    sim.setProgram(VELKOR_SIM);
+    sim.setArguments({"--link", link, "--device", "3:model=6", "--device",
+                      "12:model=1,settings=9600,8,N,1,RTU"});
+    sim.start();
+    QVERIFY(sim.waitForStarted(5000));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += sim.readAllStandardOutput()).contains("ready"), 10000);
+
+    testing::ScriptedDialogs dialogs;
+    comm::QtSerialPort port;
+    comm::SteadyClock clock;
+    comm::PortPresence ports;
+    ports.mark(1);
+    comm::CommSettings settings;
+    settings.word = 0x124;
+    comm::PortOwner owner = comm::PortOwner::None;
+    ui::PortSetupLine line{&port, &clock, &owner, {}};
+    ui::ProtocolDialog dialog(settings, ports, folder.path().toStdString(), dialogs, nullptr, line);
+    dialog.setDeviceNames([&](int com) { return com == 1 ? link.toStdString() : std::string(); });
+    dialog.show();
+    dialog.findChild<QPushButton*>("AutoDetectBt")->click();
+    // The framing open: 16 addresses in ASCII, then in RTU.
+    const std::pair<const char*, int> presets[] = {{"AddrPreSet", 1},
+                                                   {"BaudPreSet", 1},
+                                                   {"LengthPreSet", 2},
+                                                   {"ParityPreSet", 3},
+                                                   {"StopPreSet", 1}};
+    for (const auto& [name, item] : presets) {
+      auto* list = dialog.findChild<QComboBox*>(name);
+      list->setCurrentIndex(item);
+      emit list->activated(item);
+    }
+    auto* status = dialog.findChild<QLabel*>("AutoDetectLb");
+    // A loaded machine may let an answer come after the 2 ticks a probe waits: one more search
+    // then, as a user would.
+    for (int run = 0; run < 2 && status->text() != "Search Completed,Found 2 items"; ++run) {
+      dialog.findChild<QPushButton*>("SetStartBt")->click();
+      QCOMPARE(owner, comm::PortOwner::PortSetup);
+      QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("Search Completed"), 60000);
+    }
+    auto* table = dialog.findChild<QTableWidget*>("ResultTable");
+    // On a pseudo-terminal only the baud rate and the framing tell lines apart: the 7E1
+    // controller answers the 8N1 probe.
+    QCOMPARE(status->text(), QString("Search Completed,Found 2 items"));
+    QCOMPARE(table->item(0, 0)->text(), QString("03H"));
+    QCOMPARE(table->item(0, 1)->text(), QString(" 9600,8,N,1,ASCII"));
+    QCOMPARE(table->item(1, 0)->text(), QString("0CH"));
+    QCOMPARE(table->item(1, 1)->text(), QString(" 9600,8,N,1,  RTU"));
+    QCOMPARE(owner, comm::PortOwner::None);
+    QVERIFY(!port.isOpen());
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
   }

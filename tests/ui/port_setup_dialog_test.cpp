@@ -236,6 +236,9 @@ class SearchPanelTest : public QObject {
     rig.get<QPushButton>("SetStartBt")->click();
     QVERIFY(rig.line.runUntil([&] { return !rig.cell(0, 0).isEmpty(); }));
     rig.line.runFor(1000);
+    // Nothing is picked while the search runs.
+    emit rig.get<QTableWidget>("ResultTable")->cellClicked(0, 0);
+    QVERIFY(!rig.get<QPushButton>("SETBt")->isEnabled());
     rig.get<QPushButton>("SetStartBt")->click();
     QVERIFY(!rig.searching());
     QCOMPARE(rig.get<QLabel>("AutoDetectLb")->text(), QString("Search abort,Found 1 items"));
