@@ -1,13 +1,10 @@
 """velkor-cli monitor against velkor-sim on a pseudo-terminal: the engine with a real
 QSerialPort, in ASCII and RTU, with an address nobody answers at. Every wait is bounded and ends
 on what it waits for; nothing here counts on how fast the machine is."""
-import argparse
-import os
 import queue
 import re
 import signal
 import subprocess
-import sys
 import threading
 import time
 import unittest
@@ -140,16 +137,10 @@ class MonitorOnSim(unittest.TestCase):
         self.assertIn("cannot open", err)
 
 
-def main():
-    global CLI
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--sim", required=True)
-    args, rest = parser.parse_known_args()
-    CLI = os.path.abspath(args.cli)
-    sim_pty_test.SIM = os.path.abspath(args.sim)
-    unittest.main(argv=[sys.argv[0], *rest])
+def set_cli(path):
+    global CLI  # pylint: disable=global-statement
+    CLI = path
 
 
 if __name__ == "__main__":
-    main()
+    sim_pty_test.main_with_cli(set_cli)

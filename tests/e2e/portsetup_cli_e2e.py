@@ -1,10 +1,7 @@
 """velkor-cli search and set-protocol against velkor-sim on a pseudo-terminal: a controller is
 found at its own address and settings, moved to new ones, and found there again, through a real
 QSerialPort. Every wait is bounded and ends on what it waits for."""
-import argparse
-import os
 import subprocess
-import sys
 import unittest
 
 import sim_pty_test
@@ -70,16 +67,10 @@ class SearchAndChange(unittest.TestCase):
             self.assertIn("Timeout error,Fail to changed", lines)
 
 
-def main():
-    global CLI
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--sim", required=True)
-    args, rest = parser.parse_known_args()
-    CLI = os.path.abspath(args.cli)
-    sim_pty_test.SIM = os.path.abspath(args.sim)
-    unittest.main(argv=[sys.argv[0], *rest])
+def set_cli(path):
+    global CLI  # pylint: disable=global-statement
+    CLI = path
 
 
 if __name__ == "__main__":
-    main()
+    sim_pty_test.main_with_cli(set_cli)

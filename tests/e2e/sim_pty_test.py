@@ -259,6 +259,19 @@ class Lifecycle(unittest.TestCase):
             self.assertIn(word, out.stdout)
 
 
+def main_with_cli(set_cli):
+    """Entry point of the velkor-cli scripts: --cli PATH --sim PATH, then unittest's options.
+    set_cli receives the absolute path of velkor-cli."""
+    global SIM  # pylint: disable=global-statement
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--sim", required=True)
+    args, rest = parser.parse_known_args()
+    set_cli(os.path.abspath(args.cli))
+    SIM = os.path.abspath(args.sim)
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
 def main():
     global SIM  # pylint: disable=global-statement
     parser = argparse.ArgumentParser()

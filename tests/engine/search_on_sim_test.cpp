@@ -29,15 +29,7 @@ struct Seen : SearchObserver {
   std::string endText;
 };
 
-sim::LinkSettings link(int baud, int data, comm::Parity parity, int stop, comm::Framing framing) {
-  sim::LinkSettings l;
-  l.line.baudRate = baud;
-  l.line.dataBits = data;
-  l.line.parity = parity;
-  l.line.stopBits = stop;
-  l.framing = framing;
-  return l;
-}
+using testing::linkOf;
 
 struct SearchOnSim : testing::SimOnClock {
   SearchOnSim() : SimOnClock(Options{}), search(port, clock, seen, &owner) {}
@@ -58,9 +50,9 @@ struct SearchOnSim : testing::SimOnClock {
 
 TEST(SearchOnSim, FindsControllersHiddenAtOtherAddressesAndSettings) {
   SearchOnSim s;
-  s.hide(0x1A, link(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));  // combination 0
-  s.hide(200, link(19200, 8, comm::Parity::None, 1, comm::Framing::Rtu));   // 86
-  s.hide(5, link(4800, 7, comm::Parity::Even, 2, comm::Framing::Ascii));    // 38
+  s.hide(0x1A, linkOf(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));  // combination 0
+  s.hide(200, linkOf(19200, 8, comm::Parity::None, 1, comm::Framing::Rtu));   // 86
+  s.hide(5, linkOf(4800, 7, comm::Parity::Even, 2, comm::Framing::Ascii));    // 38
   std::string error;
   ASSERT_TRUE(s.search.start({}, s.com1(), error)) << error;
   EXPECT_EQ(s.owner, comm::PortOwner::PortSetup);
@@ -87,7 +79,7 @@ TEST(SearchOnSim, FindsControllersHiddenAtOtherAddressesAndSettings) {
 
 TEST(SearchOnSim, AbortKeepsTheFindsAndGivesTheLineBack) {
   SearchOnSim s;
-  s.hide(3, link(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
+  s.hide(3, linkOf(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
   std::string error;
   ASSERT_TRUE(s.search.start({}, s.com1(), error)) << error;
   ASSERT_TRUE(s.runUntil([&] { return !s.seen.finds.empty(); }));
@@ -106,7 +98,7 @@ TEST(SearchOnSim, AbortKeepsTheFindsAndGivesTheLineBack) {
 TEST(SearchOnSim, ThePresetsNarrowItToOnePassAndTheListEndsAt29) {
   SearchOnSim s;
   for (int address = 1; address <= 31; ++address) {
-    s.hide(address, link(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
+    s.hide(address, linkOf(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
   }
   std::string error;
   ASSERT_TRUE(s.search.start({0, 1, 1, 1, 1, 1}, s.com1(), error)) << error;

@@ -13,6 +13,18 @@
 
 namespace velkor::testing {
 
+// A controller's own line settings.
+inline sim::LinkSettings linkOf(int baud, int data, comm::Parity parity, int stop,
+                                comm::Framing framing) {
+  sim::LinkSettings link;
+  link.line.baudRate = baud;
+  link.line.dataBits = data;
+  link.line.parity = parity;
+  link.line.stopBits = stop;
+  link.framing = framing;
+  return link;
+}
+
 class SimOnClock {
  public:
   struct Options {

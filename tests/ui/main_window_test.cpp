@@ -48,6 +48,23 @@ class MainWindowTest : public QObject {
     return std::make_unique<app::VelkorApp>(std::move(parts));
   }
 
+  // The program started with a settings file for COM1 at 9600 7E1 ASCII, its main window up and
+  // the file read; nothing when the file was not read.
+  std::unique_ptr<app::VelkorApp> startedOnCom1(const QTemporaryDir& folder,
+                                                testing::ScriptedDialogs& dialogs,
+                                                testing::SimRig& rig) {
+    {
+      std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
+      settings << 0x124;
+    }
+    auto application = makeApp(folder, dialogs, rig);
+    application->mainWindow().show();
+    activate(application->mainWindow());
+    if (!QTest::qWaitFor([&] { return application->shell().settings().readFromFile; }, 5000))
+      return nullptr;
+    return application;
+  }
+
   static void activate(QWidget& window) {
     QEvent activation(QEvent::WindowActivate);
     QApplication::sendEvent(&window, &activation);
@@ -138,15 +155,9 @@ class MainWindowTest : public QObject {
     QTemporaryDir folder;
     testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
-    {
-      std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
-      settings << 0x124;
-    }
-    auto application = makeApp(folder, dialogs, rig);
+    auto application = startedOnCom1(folder, dialogs, rig);
+    QVERIFY(application);
     app::MainWindow& main = application->mainWindow();
-    main.show();
-    activate(main);
-    QTRY_VERIFY_WITH_TIMEOUT(application->shell().settings().readFromFile, 5000);
 
     // What the user message window said, each time it was up.
     QStringList said;
@@ -239,15 +250,9 @@ class MainWindowTest : public QObject {
     QTemporaryDir folder;
     testing::ScriptedDialogs dialogs;
     testing::SimRig rig;
-    {
-      std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
-      settings << 0x124;
-    }
-    auto application = makeApp(folder, dialogs, rig);
+    auto application = startedOnCom1(folder, dialogs, rig);
+    QVERIFY(application);
     app::MainWindow& main = application->mainWindow();
-    main.show();
-    activate(main);
-    QTRY_VERIFY_WITH_TIMEOUT(application->shell().settings().readFromFile, 5000);
     main.showMonitor();
     ui::MonitorWindow& monitor = application->monitor().window();
     QVERIFY(monitor.isVisible());

@@ -25,17 +25,9 @@ using namespace velkor;
 
 namespace {
 
-sim::LinkSettings link(int baud, int data, comm::Parity parity, int stop, comm::Framing framing) {
-  sim::LinkSettings l;
-  l.line.baudRate = baud;
-  l.line.dataBits = data;
-  l.line.parity = parity;
-  l.line.stopBits = stop;
-  l.framing = framing;
-  return l;
-}
+using testing::linkOf;
 
-const sim::LinkSettings k9600E = link(9600, 7, comm::Parity::Even, 1, comm::Framing::Ascii);
+const sim::LinkSettings k9600E = linkOf(9600, 7, comm::Parity::Even, 1, comm::Framing::Ascii);
 
 // A dialog on COM1 (9600 7E1 ASCII in the settings word) over a line with controllers added by
 // the test.
@@ -157,9 +149,9 @@ class SearchPanelTest : public QObject {
   void searchListsTheControllersAndSetFillsTheSettings() {
     Rig rig;
     rig.hide(3, k9600E);
-    rig.hide(0x0C, link(19200, 7, comm::Parity::Even, 1, comm::Framing::Ascii));
-    rig.hide(0x0D, link(19200, 8, comm::Parity::None, 1, comm::Framing::Rtu));  // not preset
-    rig.hide(0x11, k9600E);                                                     // other group
+    rig.hide(0x0C, linkOf(19200, 7, comm::Parity::Even, 1, comm::Framing::Ascii));
+    rig.hide(0x0D, linkOf(19200, 8, comm::Parity::None, 1, comm::Framing::Rtu));  // not preset
+    rig.hide(0x11, k9600E);                                                       // other group
     rig.dialog->show();
     rig.get<QPushButton>("AutoDetectBt")->click();
     rig.choose("AddrPreSet", 1);
@@ -209,7 +201,7 @@ class SearchPanelTest : public QObject {
 
   void aSetToRtuLocksDataLength() {
     Rig rig;
-    rig.hide(7, link(38400, 8, comm::Parity::None, 2, comm::Framing::Rtu));
+    rig.hide(7, linkOf(38400, 8, comm::Parity::None, 2, comm::Framing::Rtu));
     rig.get<QPushButton>("AutoDetectBt")->click();
     const std::pair<const char*, int> presets[] = {{"AddrPreSet", 1},
                                                    {"BaudPreSet", 3},
@@ -231,7 +223,7 @@ class SearchPanelTest : public QObject {
 
   void cancelKeepsTheFindsPickableAndGivesTheLineBack() {
     Rig rig;
-    rig.hide(1, link(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
+    rig.hide(1, linkOf(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
     rig.get<QPushButton>("AutoDetectBt")->click();
     rig.get<QPushButton>("SetStartBt")->click();
     QVERIFY(rig.line.runUntil([&] { return !rig.cell(0, 0).isEmpty(); }));
