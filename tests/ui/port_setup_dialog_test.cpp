@@ -250,6 +250,22 @@ class SearchPanelTest : public QObject {
     QVERIFY(!rig.line.port.isOpen());
   }
 
+  void aPortThatGoesAwayEndsTheSearch() {
+    Rig rig;
+    rig.hide(2, linkOf(9600, 7, comm::Parity::Odd, 1, comm::Framing::Ascii));
+    rig.get<QPushButton>("AutoDetectBt")->click();
+    rig.get<QPushButton>("SetStartBt")->click();
+    QVERIFY(rig.line.runUntil([&] { return !rig.cell(0, 0).isEmpty(); }));
+    rig.line.port.vanish("COM1 (/dev/test-com1) is gone");
+    QVERIFY(!rig.searching());
+    QCOMPARE(rig.get<QLabel>("AutoDetectLb")->text(), QString("COM1 (/dev/test-com1) is gone"));
+    QCOMPARE(rig.get<QPushButton>("SetStartBt")->text(), QString("START"));
+    QCOMPARE(rig.owner, comm::PortOwner::None);
+    QVERIFY(rig.line.runUntilQuiet());
+    emit rig.get<QTableWidget>("ResultTable")->cellClicked(0, 0);
+    QVERIFY(rig.get<QPushButton>("SETBt")->isEnabled());
+  }
+
   void aPortThatWillNotOpenSaysWhyAndHoldsNothing() {
     Rig rig;
     rig.get<QPushButton>("AutoDetectBt")->click();
