@@ -5,6 +5,7 @@
 
 #include "comm/frame.h"
 #include "monitor/parameter_block.h"
+#include "monitor/parameter_set.h"
 #include "monitor/poll_kind.h"
 
 namespace velkor::monitor {
@@ -12,7 +13,6 @@ namespace velkor::monitor {
 inline constexpr int kSlotCount = 4;
 inline constexpr int kNoSlot = 255;
 inline constexpr int kUnknownFamily = 0xFF;
-inline constexpr int kParameterBufferSize = 300;
 inline constexpr int kRampSoakReadBufferSize = 1100;
 inline constexpr int kMenuItemCount = 93;
 // The code that opens factory-only registers for one write; also the confirmation value of the
@@ -105,7 +105,8 @@ struct MonitorState {
   bool Resting = false;
 
   // Buffers
-  std::array<std::uint8_t, kParameterBufferSize> ParameterBuffer{};
+  // The parameter buffer: the set an upload or a backup file put there, for the whole run.
+  ParameterSet Parameters;
   std::array<std::uint8_t, kRampSoakReadBufferSize> RampSoakReadBuffer{};
   std::array<std::uint8_t, kMenuItemCount> MenuLevels{};
   std::array<std::uint8_t, kMenuItemCount> MenuHides{};

@@ -17,17 +17,6 @@ constexpr int kModel6RampSoakRegister = 0x1200;
 constexpr int kModel6RampSoakReplies = 560;
 constexpr int kModel6RampSoakWords = 512;
 
-// Family tag, firmware version high and low byte, and their 8-bit sum, after the data.
-template <std::size_t N>
-void writeTrailer(std::array<std::uint8_t, N>& buffer, std::size_t at, const Slot& slot) {
-  const int high = (slot.FirmwareVersion >> 8) & 0xFF;
-  const int low = slot.FirmwareVersion & 0xFF;
-  buffer[at] = static_cast<std::uint8_t>(slot.FamilyTag);
-  buffer[at + 1] = static_cast<std::uint8_t>(high);
-  buffer[at + 2] = static_cast<std::uint8_t>(low);
-  buffer[at + 3] = static_cast<std::uint8_t>((slot.FamilyTag + high + low) & 0xFF);
-}
-
 JobRequest read(int reg) {
   JobRequest r;
   r.function = comm::kReadHolding;
@@ -68,23 +57,22 @@ void UploadJob::taken(MonitorState& state, int word) {
   const int high = (word >> 8) & 0xFF;
   const int low = word & 0xFF;
   const int all = total(target);
-  std::size_t trailerAt = 256;
   if (target.modelCode() == 6) {
     // Little-endian words, as the backup file keeps them.
     const std::size_t at = 2 * static_cast<std::size_t>(m_count);
-    if (at + 1 < state.ParameterBuffer.size()) {
-      state.ParameterBuffer[at] = static_cast<std::uint8_t>(low);
-      state.ParameterBuffer[at + 1] = static_cast<std::uint8_t>(high);
-    }
-    if (all == kModel6UploadLong) trailerAt = 296;
+    m_set.bytes[at] = static_cast<std::uint8_t>(low);
+    m_set.bytes[at + 1] = static_cast<std::uint8_t>(high);
   } else {
     // Each reply carries its own buffer index.
-    state.ParameterBuffer[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(low);
+    m_set.bytes[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(low);
   }
   m_count += 1;
   setProgress(m_count * 1000 / (m_halfScale ? 512 : all));
   if (m_count >= all) {
-    writeTrailer(state.ParameterBuffer, trailerAt, target);
+    m_set.dataSize = setDataSizeFor(target);
+    writeTrailer(m_set.bytes, static_cast<std::size_t>(m_set.dataSize), target.FamilyTag,
+                 target.FirmwareVersion);
+    state.Parameters = m_set;
     finish(JobEnd::Finished);
   }
 }
@@ -130,7 +118,7 @@ void RampSoakReadJob::taken(MonitorState& state, int word) {
   m_count += 1;
   setProgress((m_count + 256) * 1000 / 512);
   if (m_count >= kByteStreamReplies) {
-    writeTrailer(state.RampSoakReadBuffer, 256, target);
+    writeTrailer(state.RampSoakReadBuffer, 256, target.FamilyTag, target.FirmwareVersion);
     finish(JobEnd::Finished);
   }
 }

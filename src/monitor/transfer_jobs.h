@@ -7,7 +7,8 @@ namespace velkor::monitor {
 // Reads the selected controller's parameters into the parameter buffer: model code 6 register
 // by register (108 words, or 138 from firmware 2.50), the others as 256 index/value pairs from
 // one register (model code 0 after the factory unlock). The four bytes after the data get the
-// family tag, the firmware version and their sum.
+// family tag, the firmware version and their sum. The set is gathered apart and replaces the
+// buffer only when it is complete: an upload that stops halfway leaves the buffer as it was.
 class UploadJob : public Job {
  public:
   explicit UploadJob(int slot, JobReport report = {}) : Job(slot, std::move(report)) {}
@@ -24,6 +25,7 @@ class UploadJob : public Job {
   bool m_unlocked = false;
   int m_count = 0;
   bool m_halfScale = false;
+  ParameterSet m_set;  // unused bytes before the trailer stay zero
 };
 
 // Reads the selected controller's ramp/soak programs into the ramp/soak read buffer: model code

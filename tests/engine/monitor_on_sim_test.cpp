@@ -83,8 +83,8 @@ TEST(MonitorOnSim, Model6UploadLengthFollowsTheFirmware) {
     EXPECT_EQ(ends, std::vector<JobEnd>{JobEnd::Finished});
     EXPECT_EQ(stored, firmware >= 0x250 ? 138 : 108);
     const std::size_t trailer = firmware >= 0x250 ? 296 : 256;
-    EXPECT_EQ(e.state.ParameterBuffer[trailer], 71);
-    EXPECT_EQ(e.state.ParameterBuffer[trailer + 2], firmware & 0xFF);
+    EXPECT_EQ(e.state.Parameters.bytes[trailer], 71);
+    EXPECT_EQ(e.state.Parameters.bytes[trailer + 2], firmware & 0xFF);
   }
 }
 
@@ -101,8 +101,8 @@ TEST(MonitorOnSim, ByteStreamUploadFillsTheBufferFromTheMemoryWindow) {
   e.runRequests(300);
   EXPECT_EQ(ends, std::vector<JobEnd>{JobEnd::Finished});
   EXPECT_EQ(stored, 256);
-  EXPECT_EQ(e.state.ParameterBuffer[256], 66);
-  EXPECT_TRUE(std::any_of(e.state.ParameterBuffer.begin(), e.state.ParameterBuffer.begin() + 256,
+  EXPECT_EQ(e.state.Parameters.bytes[256], 66);
+  EXPECT_TRUE(std::any_of(e.state.Parameters.bytes.begin(), e.state.Parameters.bytes.begin() + 256,
                           [](std::uint8_t b) { return b != 0; }));
 }
 

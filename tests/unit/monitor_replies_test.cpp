@@ -333,13 +333,13 @@ TEST(Upload, Model6RegisterSequenceByFirmware) {
     EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{{JobEnd::Finished, ""}}));
     EXPECT_EQ(log.progress.back(), 1000);
     // Little-endian words, then the trailer: tag, firmware high, low, 8-bit sum.
-    EXPECT_EQ(h.state.ParameterBuffer[0], 0x01);
-    EXPECT_EQ(h.state.ParameterBuffer[1], 0x10);
+    EXPECT_EQ(h.state.Parameters.bytes[0], 0x01);
+    EXPECT_EQ(h.state.Parameters.bytes[1], 0x10);
     const size_t trailer = firmware >= 0x250 ? 296 : 256;
-    EXPECT_EQ(h.state.ParameterBuffer[trailer], 71);
-    EXPECT_EQ(h.state.ParameterBuffer[trailer + 1], 0x02);
-    EXPECT_EQ(h.state.ParameterBuffer[trailer + 2], firmware & 0xFF);
-    EXPECT_EQ(h.state.ParameterBuffer[trailer + 3], (71 + 2 + (firmware & 0xFF)) & 0xFF);
+    EXPECT_EQ(h.state.Parameters.bytes[trailer], 71);
+    EXPECT_EQ(h.state.Parameters.bytes[trailer + 1], 0x02);
+    EXPECT_EQ(h.state.Parameters.bytes[trailer + 2], firmware & 0xFF);
+    EXPECT_EQ(h.state.Parameters.bytes[trailer + 3], (71 + 2 + (firmware & 0xFF)) & 0xFF);
   }
 }
 
@@ -366,8 +366,9 @@ TEST(Upload, SelectingAnotherSlotCancelsAndKeepsThePartialBuffer) {
   h.run(20);
   EXPECT_EQ(served, 11);
   EXPECT_FALSE(h.engine.hasJobs());
-  EXPECT_EQ(h.state.ParameterBuffer[9], 0xA5);
-  EXPECT_EQ(h.state.ParameterBuffer[10], 0);
+  // The buffer keeps what it held: a stopped upload never leaves half a set there.
+  EXPECT_EQ(h.state.Parameters.bytes[9], 0);
+  EXPECT_FALSE(h.state.Parameters.holdsSet());
   EXPECT_EQ(log.ends, (std::vector<testing::JobLog::Ended>{{JobEnd::Stopped, ""}}));
 }
 
