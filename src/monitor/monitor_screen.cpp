@@ -1,5 +1,6 @@
 #include "monitor/monitor_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "comm/messages.h"
@@ -75,9 +76,7 @@ void MonitorScreen::setDisplayHeight(int height) {
 }
 
 void MonitorScreen::windowShown() {
-  for (const char* menu : {"SAVE1", "SAVEAS1", "DOWNLOAD1", "WRITEALL", "RAMPSOAK1"}) {
-    at(menu).enabled = false;
-  }
+  at("RAMPSOAK1").enabled = false;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     m_shownLeds[slot] = -1;
     ResetSlotDisplay(slot);
@@ -85,6 +84,30 @@ void MonitorScreen::windowShown() {
   ClearFrontPanel();
   m_justConnected = -1;
   m_programOnFront = false;
+  flush();
+}
+
+void MonitorScreen::showBackupMenus(const BackupMenus& menus) {
+  at("OPEN1").enabled = menus.open;
+  at("SAVE1").enabled = menus.save;
+  at("SAVEAS1").enabled = menus.saveAs;
+  at("DOWNLOAD1").enabled = menus.writeSelected;
+  at("WRITEALL").enabled = menus.writeAll;
+  flush();
+}
+
+void MonitorScreen::showTransfer(std::string_view caption, int permille) {
+  at("ProgressLb").visible = true;
+  at("ProgressLb").text = std::string(caption);
+  at("ProgressBar").visible = true;
+  at("ProgressBar").value = std::clamp(permille, 0, 1000);
+  flush();
+}
+
+void MonitorScreen::hideTransfer() {
+  at("ProgressLb").visible = false;
+  at("ProgressBar").visible = false;
+  at("ProgressBar").value = 0;
   flush();
 }
 

@@ -24,6 +24,15 @@ inline constexpr std::string_view kRestingHint =
     "Polling rests: a controller at another address answered. Change an address or a slot to go "
     "on.";
 
+// The FILE and PARAMETERS entries that depend on the parameter buffer.
+struct BackupMenus {
+  bool open = false;
+  bool save = false;
+  bool saveAs = false;
+  bool writeSelected = false;
+  bool writeAll = false;
+};
+
 // The display rules of the monitor window: what every slot panel, the front panel, the menus and
 // the diagnostics strip show, as control states by control name. The engine reports to it as its
 // observer; the window forwards the user's commands that only change the look, and applies the
@@ -47,6 +56,12 @@ class MonitorScreen : public MonitorObserver {
   int displayHeight() const { return m_displayHeight; }
   void windowShown();   // every display back to its start (after the engine's reset)
   void windowClosed();  // menus back to their closed look
+
+  // Parameter backup: its menu entries, and the progress of an upload or a download under the
+  // caption of the entry that started it.
+  void showBackupMenus(const BackupMenus& menus);
+  void showTransfer(std::string_view caption, int permille);
+  void hideTransfer();
 
   // Display operations
   void ShowReading(int slot);
