@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include <functional>
+#include <utility>
+
 #include "monitor/slot_display.h"
 #include "monitor/ui/monitor_window.h"
 #include "params/panel_layout.h"
@@ -16,7 +19,8 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       m_screen(m_state),
       m_editor(m_state),
       m_feed(m_screen),
-      m_engine(m_state, m_line, m_feed) {
+      m_engine(m_state, m_line, m_feed),
+      m_backup(m_state, m_engine, m_screen, dialogs) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
   m_editor.setEngine(&m_engine);
@@ -36,7 +40,33 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
   };
   QObject::connect(m_panel, &ui::ParameterPanel::uploadMenuEnabled, window, enable("UPLOAD1"));
   QObject::connect(m_panel, &ui::ParameterPanel::rampSoakMenuEnabled, window, enable("RAMPSOAK1"));
-  QObject::connect(window, &ui::MonitorWindow::shownAnew, m_panel, [this] { m_panel->reset(); });
+  QObject::connect(window, &ui::MonitorWindow::shownAnew, m_panel, [this] {
+    m_panel->reset();
+    m_backup.monitorReset();
+  });
+  // The FILE and PARAMETERS commands on the parameter buffer. A transfer's closing message waits
+  // until the engine has finished with the reply that ended it.
+  m_backup.setDeferral([window](std::function<void()> action) {
+    QMetaObject::invokeMethod(window, std::move(action), Qt::QueuedConnection);
+  });
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"OPEN1", [this] { m_backup.open(); }},
+      {"SAVE1", [this] { m_backup.save(); }},
+      {"SAVEAS1", [this] { m_backup.saveAs(); }},
+      {"UPLOAD1", [this] { m_backup.upload(); }},
+      {"DOWNLOAD1", [this] { m_backup.download(false); }},
+      {"WRITEALL", [this] { m_backup.download(true); }},
+  };
+  for (const auto& [name, command] : commands) {
+    if (auto* action = window->findChild<QAction*>(name)) {
+      QObject::connect(action, &QAction::triggered, window, [this, command] {
+        command();
+        // A loop at rest would not reach the next scheduling point by itself.
+        m_engine.restart();
+        m_window->applyPendingStates();
+      });
+    }
+  }
   // The panel follows the password box too: the factory word keeps some of its boxes hidden,
   // any other word hides the factory controls.
   if (auto* box = window->findChild<QLineEdit*>("PassEdit")) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/parameter_backup.h"
 #include "comm/clock.h"
 #include "comm/dialogs.h"
 #include "comm/line_settings.h"
@@ -41,6 +42,7 @@ class MonitorSession {
   ui::MonitorWindow& window() { return *m_window; }
   params::ParamEditor& editor() { return m_editor; }
   ui::ParameterPanel& panel() { return *m_panel; }
+  backup::ParameterBackup& backup() { return m_backup; }
 
  private:
   monitor::MonitorState m_state;
@@ -49,6 +51,7 @@ class MonitorSession {
   params::ParamEditor m_editor;
   ui::ParameterFeed m_feed;
   monitor::MonitorEngine m_engine;
+  backup::ParameterBackup m_backup;
   std::unique_ptr<ui::MonitorWindow> m_window;
   ui::ParameterPanel* m_panel = nullptr;  // owned by the window
 };

@@ -15,8 +15,9 @@ constexpr std::string_view kWriteSelectedCaption = "WRITE TO SELECTED DEVICE";
 constexpr std::string_view kWriteAllCaption = "WRITE TO ALL CONNECTED DEVICE";
 }  // namespace
 
-ParameterBackup::ParameterBackup(monitor::MonitorState& state, monitor::MonitorCommands& engine,
-                                 monitor::MonitorScreen& screen, comm::Dialogs& dialogs)
+ParameterBackup::ParameterBackup(const monitor::MonitorState& state,
+                                 monitor::MonitorCommands& engine, monitor::MonitorScreen& screen,
+                                 comm::Dialogs& dialogs)
     : m_state(state), m_engine(engine), m_screen(screen), m_dialogs(dialogs) {}
 
 void ParameterBackup::later(std::function<void()> action) {
@@ -110,7 +111,7 @@ void ParameterBackup::open() {
     case ParFileProblem::None:
       break;
   }
-  m_state.Parameters = read.set;
+  m_engine.takeParameterSet(read.set);
   m_fileName = *chosen;
   m_fileNameKnown = true;
   m_setReady = true;

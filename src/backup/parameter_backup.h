@@ -18,7 +18,7 @@ namespace velkor::backup {
 // time; while it runs, the file and transfer commands wait for it.
 class ParameterBackup {
  public:
-  ParameterBackup(monitor::MonitorState& state, monitor::MonitorCommands& engine,
+  ParameterBackup(const monitor::MonitorState& state, monitor::MonitorCommands& engine,
                   monitor::MonitorScreen& screen, comm::Dialogs& dialogs);
 
   // Message boxes at the end of a transfer are shown through this, so that they never open in
@@ -43,7 +43,7 @@ class ParameterBackup {
   void showMenus();
   void later(std::function<void()> action);
 
-  monitor::MonitorState& m_state;
+  const monitor::MonitorState& m_state;
   monitor::MonitorCommands& m_engine;
   monitor::MonitorScreen& m_screen;
   comm::Dialogs& m_dialogs;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "monitor/job.h"
+#include "monitor/parameter_set.h"
 
 namespace velkor::monitor {
 
@@ -26,6 +27,8 @@ class MonitorCommands {
   virtual void clearCounters(int slot) = 0;
   // The lower half of the monitor window shows the trend instead of the parameter panel.
   virtual void setTrendViewShown(bool shown) = 0;
+  // A set read from a backup file becomes the parameter buffer (an upload puts its own there).
+  virtual void takeParameterSet(const ParameterSet& set) = 0;
 };
 
 }  // namespace velkor::monitor

@@ -47,6 +47,7 @@ class MonitorEngine : public MonitorCommands {
   void setFactoryMode(bool on) override;
   void clearCounters(int slot) override;
   void setTrendViewShown(bool shown) override;
+  void takeParameterSet(const ParameterSet& set) override { m_state.Parameters = set; }
   // The monitor window is shown: loop, counters and slots start afresh; jobs end.
   void reset();
   bool hasJobs() const { return !m_jobs.empty(); }

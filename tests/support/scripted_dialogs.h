@@ -13,7 +13,10 @@ namespace velkor::testing {
 
 class ScriptedDialogs : public comm::Dialogs {
  public:
-  void inform(std::string_view text, std::string_view) override { informed.emplace_back(text); }
+  void inform(std::string_view text, std::string_view caption) override {
+    informed.emplace_back(text);
+    captions.emplace_back(caption);
+  }
   bool askOkCancel(std::string_view text, std::string_view) override {
     asked.emplace_back(text);
     return answer;
@@ -33,6 +36,7 @@ class ScriptedDialogs : public comm::Dialogs {
   }
 
   std::vector<std::string> informed;  // plain messages
+  std::vector<std::string> captions;  // their captions, empty for the program's title
   std::vector<std::string> asked;     // OK/Cancel and Yes/No questions
   bool answer = true;                 // OK or Yes
   std::optional<std::string> file;    // the file chosen; nothing: cancelled

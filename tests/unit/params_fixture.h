@@ -28,6 +28,7 @@ class RaisedJobs : public monitor::MonitorCommands {
   void setFactoryMode(bool on) override { m_monitor.FactoryMode = on; }
   void clearCounters(int) override {}
   void setTrendViewShown(bool shown) override { m_monitor.TrendViewShown = shown; }
+  void takeParameterSet(const monitor::ParameterSet& set) override { m_monitor.Parameters = set; }
   std::vector<std::unique_ptr<monitor::Job>> jobs;
 
  private:
