@@ -1,10 +1,12 @@
 // The monitor window against simulated controllers on virtual time, driven by control names.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/monitor_session.h"
@@ -278,6 +280,51 @@ class MonitorWindowTest : public QObject {
     m.window().applyPendingStates();
     QCOMPARE(m.colour("RunLED0"), kLime);
     QVERIFY(m.get("RunLED0")->toolTip().isEmpty());
+  }
+
+  void uploadSaveAndWriteBackThroughTheMenus() {
+    Monitor m;
+    m.click("RunBt1");  // model code 1 at address 2, firmware 0x0150
+    auto* upload = m.get<QAction>("UPLOAD1");
+    for (int i = 0; i < 40 && !upload->isEnabled(); ++i) m.run(250);
+    QVERIFY(upload->isEnabled());
+    QVERIFY(!m.get<QAction>("SAVEAS1")->isEnabled());
+    upload->trigger();
+    QVERIFY(m.get("ProgressBar")->isVisible());
+    QCOMPARE(m.text("ProgressLb"), QString("UPLOAD"));
+    QVERIFY(!m.get<QAction>("OPEN1")->isEnabled());
+    // The closing message comes once the engine is done with the last reply.
+    for (int i = 0; i < 200 && m.dialogs.informed.empty(); ++i) {
+      m.run(250);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(m.dialogs.informed,
+             std::vector<std::string>{"KMB V1.50 parameters successful upload into buffer"});
+    QCOMPARE(m.dialogs.captions, std::vector<std::string>{"Upload Done"});
+    QVERIFY(!m.get("ProgressBar")->isVisible());
+    QVERIFY(m.get<QAction>("OPEN1")->isEnabled());
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("controller2.par");
+    m.dialogs.file = file.toStdString();
+    m.get<QAction>("SAVEAS1")->trigger();
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes.size(), 260);
+    QCOMPARE(bytes.mid(256), QByteArray("\x42\x01\x50\x93", 4));
+    QVERIFY(m.get<QAction>("SAVE1")->isEnabled());
+
+    // Written back to the controller it came from: no question, and the bar runs to its end.
+    m.dialogs.informed.clear();
+    m.get<QAction>("DOWNLOAD1")->trigger();
+    QVERIFY(m.dialogs.asked.empty());
+    QCOMPARE(m.text("ProgressLb"), QString("WRITE TO SELECTED DEVICE"));
+    for (int i = 0; i < 200 && m.get("ProgressBar")->isVisible(); ++i) m.run(250);
+    QVERIFY(!m.get("ProgressBar")->isVisible());
+    QVERIFY(m.dialogs.informed.empty());
+    QVERIFY(m.get<QAction>("DOWNLOAD1")->isEnabled());
+    QCOMPARE(m.session.state().WriteErrorCount, 0);
   }
 
   void closingDuringATransactionWaitsForIt() {
