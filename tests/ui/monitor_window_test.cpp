@@ -327,6 +327,24 @@ class MonitorWindowTest : public QObject {
     QCOMPARE(m.session.state().WriteErrorCount, 0);
   }
 
+  void closingTheMonitorStopsAnUploadAndKeepsTheBuffer() {
+    Monitor m;
+    m.click("RunBt1");
+    auto* upload = m.get<QAction>("UPLOAD1");
+    for (int i = 0; i < 40 && !upload->isEnabled(); ++i) m.run(250);
+    upload->trigger();
+    m.run(3000);  // part of the way
+    QVERIFY(m.get("ProgressBar")->isVisible());
+    m.window().close();
+    m.run(2000);
+    QVERIFY(!m.window().isVisible());
+    QCOMPARE(m.owner, comm::PortOwner::None);
+    QCoreApplication::processEvents();
+    QVERIFY(m.dialogs.informed.empty());
+    QVERIFY(!m.session.state().Parameters.holdsSet());
+    QVERIFY(!m.session.backup().transferRunning());
+  }
+
   void closingDuringATransactionWaitsForIt() {
     Monitor m;
     m.click("RunBt0");
