@@ -7,6 +7,7 @@
 
 #include "monitor/menu_jobs.h"
 #include "monitor/monitor_screen.h"
+#include "monitor/transfer_jobs.h"
 #include "monitor/write_jobs.h"
 #include "params/param_editor.h"
 #include "sim/controller.h"
@@ -111,6 +112,43 @@ TEST(JobsOnSim, AWriteSequenceWhoseControllerIsDroppedStopsAndWritesNothingElsew
   }
   EXPECT_GT(polledAfter, 50);
   EXPECT_EQ(e.state.SelectedSlot, 1);
+}
+
+TEST(JobsOnSim, AWriteRaisedDuringAnUploadWaitsForItAndNeverTakesItsRegister) {
+  EngineOnSim e;
+  e.addDevice(1, 1);
+  e.connect({0});
+  e.runRequests(30);
+  const std::size_t before = e.port.written().size();
+  Ends upload;
+  ASSERT_TRUE(e.engine.raise(std::make_unique<UploadJob>(0, upload.report())));
+  ASSERT_TRUE(e.runUntil([&] { return upload.progress >= 100; }));
+  Ends write;
+  ASSERT_TRUE(e.engine.raise(
+      std::make_unique<WriteJob>(0, 0x4706, 55, WriteJob::Options{}, write.report())));
+  ASSERT_TRUE(e.runUntil([&] { return !upload.ends.empty() && !write.ends.empty(); }));
+  EXPECT_EQ(upload.ends, std::vector<JobEnd>{JobEnd::Finished});
+  EXPECT_EQ(write.ends, std::vector<JobEnd>{JobEnd::Finished});
+
+  // 256 reads of the memory window in a row, then the write, and nothing written to the window.
+  const std::vector<Frame> frames = framesFrom(e, before);
+  int windowReads = 0;
+  bool writeSeen = false;
+  for (const Frame& f : frames) {
+    EXPECT_FALSE(f.function == 6 && f.reg == 0x474C);
+    if (f.function == 3 && f.reg == 0x474C) {
+      EXPECT_FALSE(writeSeen) << "a memory read after the write";
+      ++windowReads;
+    }
+    if (f.function == 6 && f.reg == 0x4706) {
+      EXPECT_EQ(f.operand, 55);
+      writeSeen = true;
+    }
+  }
+  EXPECT_EQ(windowReads, 256);
+  EXPECT_TRUE(writeSeen);
+  EXPECT_EQ(e.state.Parameters.dataSize, 256);
+  EXPECT_TRUE(trailerValid(e.state.Parameters.bytes, 256));
 }
 
 // The engine reports to both screens, as the monitor window wires them.
