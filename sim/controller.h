@@ -41,6 +41,8 @@ class Controller {
   void frontPanelEdit(std::uint16_t reg, std::uint16_t value);
 
   const RegisterTable& registers() const { return m_registers; }
+  // A byte of the parameter memory as the memory window shows it (model codes 0, 1 and 2).
+  std::uint8_t memoryByte(int address) const { return m_memory.byteAt(address, m_registers); }
   const ModelLayout& layout() const { return m_layout; }
   const Security& security() const { return m_security; }
   bool factoryUnlocked() const { return m_unlocked; }

@@ -52,7 +52,8 @@ void model1Steps(Builder& b, const DownloadTarget& target) {
     b.write(reg, wordInstead ? b.word(0x38) : b.byte(bytes[i]));
   }
   b.write(0x4701, b.word(0x18));
-  const int high = b.word(0x14);
+  // Both limits are signed: read unsigned, a negative high limit would come back as 9999.
+  const int high = static_cast<std::int16_t>(b.word(0x14));
   b.write(0x4704, limited && high > 9999 ? 9999 : high);
   const int low = static_cast<std::int16_t>(b.word(0x16));
   b.write(0x4705, limited && low < -999 ? -999 : low);
