@@ -1,6 +1,7 @@
 // velkor-cli: the communication engines without windows. `probe` runs one transaction;
 // `monitor` polls controllers as the monitor window does; `search` looks for lost controllers;
-// `set-protocol` changes a controller's address and line settings.
+// `set-protocol` changes a controller's address and line settings; `backup` and `restore` copy a
+// controller's whole parameter set to a file and back.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/backup_command.h"
 #include "cli/monitor_command.h"
 #include "cli/probe.h"
 #include "cli/search_command.h"
@@ -221,6 +223,29 @@ int setProtocolCommand(const cli::SetProtocolArguments& arguments) {
   return exitCode;
 }
 
+void printError(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// Runs a backup or restore on the port until it ends; Ctrl-C stops the transfer where it is.
+template <typename Run, typename Arguments>
+int transferCommand(const Arguments& arguments) {
+  const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
+  const comm::LineSettings line = deviceLine(arguments, resolved);
+
+  comm::QtSerialPort port;
+  comm::SteadyClock clock;
+  int exitCode = cli::kExitFailed;
+  Run run(port, clock, resolved.framing(), arguments, printLine, printError, [&](int code) {
+    exitCode = code;
+    QCoreApplication::exit(code);
+  });
+  if (!run.start(line)) return exitCode;
+  const InterruptWatch interrupt([&] { run.interrupt(); });
+  QCoreApplication::exec();
+  return exitCode;
+}
+
 struct Command {
   const char* name;
   std::string (*usage)();
@@ -247,6 +272,18 @@ const Command kCommands[] = {
      [](const std::vector<std::string>& args) {
        return parsedThen<cli::SetProtocolArguments>(cli::parseSetProtocolArguments(args),
                                                     cli::setProtocolUsage(), setProtocolCommand);
+     }},
+    {"backup", cli::backupUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::BackupArguments>(
+           cli::parseBackupArguments(args), cli::backupUsage(),
+           transferCommand<cli::BackupRun, cli::BackupArguments>);
+     }},
+    {"restore", cli::restoreUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::RestoreArguments>(
+           cli::parseRestoreArguments(args), cli::restoreUsage(),
+           transferCommand<cli::RestoreRun, cli::RestoreArguments>);
      }},
 };
 

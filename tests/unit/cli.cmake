@@ -1,3 +1,4 @@
 velkor_unit_test(monitor_cli velkor_cli_core velkor_sim velkor_test_support)
 velkor_unit_test(search_command velkor_cli_core velkor_sim velkor_test_support)
 velkor_unit_test(set_protocol_command velkor_cli_core velkor_sim velkor_test_support)
+velkor_unit_test(backup_command velkor_cli_core velkor_sim velkor_test_support)
