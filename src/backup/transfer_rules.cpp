@@ -17,6 +17,8 @@ std::optional<std::vector<monitor::WriteStep>> confirmDownload(const monitor::Mo
   const monitor::ParameterSet& set = state.Parameters;
   if (!set.holdsSet()) return std::nullopt;
   const int model = slot.modelCode();
+  // A controller of no known model has no steps: nothing to write, and no success to report.
+  if (downloadStepCount({model, slot.FirmwareVersion, slot.OptionWord}) == 0) return std::nullopt;
   if (model != 2 && slot.ComWriteEnabled != 1) {
     dialogs.inform(comm::msg::EnableComWriteFirst);
     return std::nullopt;

@@ -31,10 +31,12 @@ std::string deviceSignature(const ParameterSet& set) {
   std::string text = "KMV V1.00";
   if (!set.holdsSet()) return text;
   const auto at = static_cast<std::size_t>(set.dataSize);
-  text[2] = static_cast<char>(set.bytes[at]);
-  text[5] = static_cast<char>('0' + set.bytes[at + 1]);
-  text[7] = static_cast<char>('0' + (set.bytes[at + 2] >> 4));
-  text[8] = static_cast<char>('0' + (set.bytes[at + 2] & 15));
+  // The bytes come from a file: whatever they hold, the message stays plain text.
+  const auto printable = [](int code) { return code >= 0x20 && code <= 0x7E ? char(code) : '?'; };
+  text[2] = printable(set.bytes[at]);
+  text[5] = printable('0' + set.bytes[at + 1]);
+  text[7] = printable('0' + (set.bytes[at + 2] >> 4));
+  text[8] = printable('0' + (set.bytes[at + 2] & 15));
   return text;
 }
 

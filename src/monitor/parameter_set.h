@@ -45,7 +45,7 @@ bool trailerValid(std::span<const std::uint8_t> bytes, std::size_t at);
 
 // "KMV V1.00" with the set's family tag as its third character and its firmware version as the
 // last digits ("KMB V1.50" for a model code 1 set at firmware 0x0150); the start of every
-// message about the buffer.
+// message about the buffer. A byte that would not print shows as "?".
 std::string deviceSignature(const ParameterSet& set);
 
 }  // namespace velkor::monitor

@@ -68,6 +68,11 @@ TEST(ParameterSet, TrailerCheckSignatureAndSizes) {
   }
   EXPECT_EQ(monitor::deviceSignature(good), "KMB V1.50");
   EXPECT_EQ(monitor::deviceSignature(ParameterSet{}), "KMV V1.00");
+  // A hostile file's trailer cannot put control bytes into a message.
+  ParameterSet hostile = good;
+  hostile.bytes[256] = 0x07;
+  hostile.bytes[257] = 0xF0;
+  EXPECT_EQ(monitor::deviceSignature(hostile), "KM? V?.50");
 
   struct Case {
     int model;
