@@ -350,6 +350,39 @@ TEST(BackupCommands, DownloadChecksAndQuestions) {
   }
 }
 
+TEST(BackupCommands, ASetOfAnotherSizeIsAnotherModelAndOneTransferRunsAtATime) {
+  Commands c;
+  // A model code 6 set from firmware 2.40 (256 bytes), and a 2.50 controller (296) selected.
+  ParameterSet set;
+  set.dataSize = 256;
+  monitor::writeTrailer(set.bytes, 256, 71, 0x240);
+  c.dialogs.file = (c.folder.path / "m6.par").string();
+  ASSERT_EQ(writeParFile(c.dialogs.file.value(), set), "");
+  c.backup.open();
+  c.monitor.Slots[0].FamilyTag = 71;
+  c.monitor.Slots[0].FirmwareVersion = 0x250;
+  c.dialogs.answer = false;
+  c.backup.download(false);
+  EXPECT_EQ(c.dialogs.asked,
+            std::vector<std::string>{"It is different model between buffer and download device, "
+                                     "do you really want to process ?"});
+  EXPECT_TRUE(c.raised.jobs.empty());
+
+  c.dialogs.answer = true;
+  c.backup.download(false);
+  ASSERT_EQ(c.raised.jobs.size(), 1u);
+  // While it runs, no second transfer and no file command starts.
+  c.backup.upload();
+  c.backup.download(true);
+  c.dialogs.file = (c.folder.path / "other.par").string();
+  c.backup.saveAs();
+  c.backup.open();
+  EXPECT_EQ(c.raised.jobs.size(), 1u);
+  EXPECT_FALSE(fs::exists(c.folder.path / "other.par"));
+  EXPECT_FALSE(c.enabled("SAVEAS1"));
+  EXPECT_FALSE(c.enabled("WRITEALL"));
+}
+
 TEST(BackupCommands, AStoppedUploadLeavesTheBufferAndTheEntries) {
   Commands c;
   c.dialogs.file = (c.folder.path / "set.par").string();
