@@ -47,13 +47,10 @@ int decimalsFor(const EditorContext& ctx, Decimals d, bool& pad) {
     case Decimals::PaddedThree:
       pad = true;
       return 3;
-    case Decimals::S: {
+    case Decimals::S:
       if (ctx.model() != 6) return 1;
       pad = true;
-      const ParameterBlock& b = ctx.monitor.Block;
-      const bool validPoint = b.DecimalPoint >= 0 && b.DecimalPoint <= 3;
-      return b.Unit == kUnitEu && validPoint ? b.DecimalPoint : 1;
-    }
+      return setValueDecimals(ctx.monitor.Block);
     default:
       return 1;
   }
@@ -70,6 +67,23 @@ bool fitsRegister(long long value) {
 }
 
 }  // namespace
+
+std::optional<int> typedRegisterValue(std::string_view text, int decimals, bool pad,
+                                      bool divideByTen) {
+  std::string typed(text);
+  if (pad) typed += comm::fractionZeroPad(typed);
+  const std::int32_t scaled = comm::decimalTextToScaled(typed, decimals);
+  if (scaled == comm::kBadNumber || !hasDigit(text)) return std::nullopt;
+  long long value = scaled;
+  if (divideByTen) value /= 10;
+  if (!fitsRegister(value)) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+int setValueDecimals(const ParameterBlock& block) {
+  const bool validPoint = block.DecimalPoint >= 0 && block.DecimalPoint <= 3;
+  return block.Unit == kUnitEu && validPoint ? block.DecimalPoint : 1;
+}
 
 WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int itemIndex) {
   const auto row = listRow(list);
@@ -108,13 +122,9 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
 
   bool pad = false;
   const int decimals = decimalsFor(ctx, row->decimals, pad);
-  std::string typed(text);
-  if (pad) typed += comm::fractionZeroPad(typed);
-  const std::int32_t scaled = comm::decimalTextToScaled(typed, decimals);
-  long long value = scaled;
-  if (scaled != comm::kBadNumber && row->dividesFor(model)) value /= 10;
+  const std::optional<int> value = typedRegisterValue(text, decimals, pad, row->dividesFor(model));
   // Not a number, or more than a register holds: the controller's value goes back in the box.
-  if (scaled == comm::kBadNumber || !hasDigit(text) || !fitsRegister(value)) {
+  if (!value) {
     if (ctx.engine) ctx.engine->readParametersAgain();
     return {WriteOutcome::NotANumber, kNotANumberMessage};
   }
@@ -123,7 +133,7 @@ WriteResult CommitEdit(EditorContext& ctx, std::string_view box, std::string_vie
   if (reg == kNoRegister || !editAllowed(ctx, box)) {
     return {WriteOutcome::Refused, comm::msg::WrongModelFunction};
   }
-  return raiseWrite(ctx, reg, static_cast<int>(value), row->unlock);
+  return raiseWrite(ctx, reg, *value, row->unlock);
 }
 
 WriteResult TogglePanelBit(EditorContext& ctx, std::string_view panel) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "params/editor_context.h"
@@ -25,6 +26,16 @@ struct WriteResult {
   // For the diagnostics label ErrMessage; empty when nothing is to be shown.
   std::string_view errorMessage;
 };
+
+// The number rule of every edit box: the typed text read with decimals (its fraction padded with
+// zeros first when pad) and divided by 10, truncating, when divideByTen. Empty when the text has no
+// digit, is not a number, or the result does not fit a 16-bit register.
+std::optional<int> typedRegisterValue(std::string_view text, int decimals, bool pad,
+                                      bool divideByTen);
+
+// Decimals of a set value typed for a model code 6 controller: its decimal point in unit "EU",
+// one otherwise.
+int setValueDecimals(const ParameterBlock& block);
 
 // A list closed after a choice: the item index is written to the list's register.
 WriteResult CommitListChoice(EditorContext& ctx, std::string_view list, int itemIndex);

@@ -4,6 +4,7 @@
 #include "params/panel_controls.h"
 #include "params/panel_layout.h"
 #include "params/panel_repaint.h"
+#include "params/pid_groups.h"
 
 namespace velkor::params {
 
@@ -92,8 +93,7 @@ void ParamEditor::showProgramDisplay(std::optional<int> mode) {
 }
 
 bool ParamEditor::canOpenPidGroups() const {
-  const monitor::Slot& s = m_monitor.selected();
-  return s.modelCode() == 6 && s.FirmwareVersion >= kPidGroupFirmware;
+  return params::canOpenPidGroups(m_monitor);
 }
 
 }  // namespace velkor::params
