@@ -10,6 +10,7 @@
 #include "monitor/ui/monitor_window.h"
 #include "params/panel_layout.h"
 #include "params/ui/parameter_panel.h"
+#include "params/ui/pid_group_window.h"
 
 namespace velkor::app {
 
@@ -18,12 +19,14 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
     : m_line(port, clock, owner),
       m_screen(m_state),
       m_editor(m_state),
+      m_pidGroups(m_state),
       m_feed(m_screen),
       m_engine(m_state, m_line, m_feed),
       m_backup(m_state, m_engine, m_screen, dialogs) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
   m_editor.setEngine(&m_engine);
+  m_pidGroups.setEngine(&m_engine);
   m_window = std::make_unique<ui::MonitorWindow>(m_engine, m_screen, dialogs, parent);
   m_window->setOpenErrorSource([this] { return m_line.lastError(); });
 
@@ -40,8 +43,21 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
   };
   QObject::connect(m_panel, &ui::ParameterPanel::uploadMenuEnabled, window, enable("UPLOAD1"));
   QObject::connect(m_panel, &ui::ParameterPanel::rampSoakMenuEnabled, window, enable("RAMPSOAK1"));
+  // The PID group window lives as long as the monitor: the menu entry and a double click on the
+  // panel's PID set label only show it.
+  m_pidGroupWindow = new ui::PidGroupWindow(m_pidGroups, m_engine, window);
+  m_feed.attachPidGroups(m_pidGroupWindow);
+  QObject::connect(m_pidGroupWindow, &ui::PidGroupWindow::errorMessage, window,
+                   [this](const QString& text) { m_screen.errorMessage(text.toStdString()); });
+  QObject::connect(m_panel, &ui::ParameterPanel::pidGroupsRequested, m_pidGroupWindow,
+                   &ui::PidGroupWindow::open);
+  if (auto* action = window->findChild<QAction*>("PIDGROUPS1")) {
+    QObject::connect(action, &QAction::triggered, m_pidGroupWindow, &ui::PidGroupWindow::open);
+  }
+  QObject::connect(window, &ui::MonitorWindow::closed, m_pidGroupWindow, &QWidget::close);
   QObject::connect(window, &ui::MonitorWindow::shownAnew, m_panel, [this] {
     m_panel->reset();
+    m_pidGroupWindow->selectionChanged();
     m_backup.monitorReset();
   });
   // The FILE and PARAMETERS commands on the parameter buffer. A transfer's closing message waits
@@ -80,6 +96,7 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
 
 MonitorSession::~MonitorSession() {
   m_feed.attach(nullptr);
+  m_feed.attachPidGroups(nullptr);
   m_engine.stop();
   m_window.reset();
 }

@@ -15,6 +15,7 @@
 #include "monitor/monitor_screen.h"
 #include "monitor/monitor_state.h"
 #include "params/param_editor.h"
+#include "params/pid_groups.h"
 #include "params/ui/parameter_feed.h"
 
 class QWidget;
@@ -22,13 +23,14 @@ class QWidget;
 namespace velkor::ui {
 class MonitorWindow;
 class ParameterPanel;
+class PidGroupWindow;
 }  // namespace velkor::ui
 
 namespace velkor::app {
 
 // Everything the monitor window works with: the state record, the line, the engine, the display
-// rules, the window itself and the parameter panel in its lower half. The engine reports to the
-// display rules, and through them to the panel.
+// rules, the window itself, the parameter panel in its lower half and the PID group window. The
+// engine reports to the display rules, and through them to the panel and the PID group window.
 class MonitorSession {
  public:
   MonitorSession(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner,
@@ -42,6 +44,8 @@ class MonitorSession {
   ui::MonitorWindow& window() { return *m_window; }
   params::ParamEditor& editor() { return m_editor; }
   ui::ParameterPanel& panel() { return *m_panel; }
+  params::PidGroups& pidGroups() { return m_pidGroups; }
+  ui::PidGroupWindow& pidGroupWindow() { return *m_pidGroupWindow; }
   backup::ParameterBackup& backup() { return m_backup; }
 
  private:
@@ -49,11 +53,13 @@ class MonitorSession {
   monitor::MonitorLinkBinding m_line;
   monitor::MonitorScreen m_screen;
   params::ParamEditor m_editor;
+  params::PidGroups m_pidGroups;
   ui::ParameterFeed m_feed;
   monitor::MonitorEngine m_engine;
   backup::ParameterBackup m_backup;
   std::unique_ptr<ui::MonitorWindow> m_window;
-  ui::ParameterPanel* m_panel = nullptr;  // owned by the window
+  ui::ParameterPanel* m_panel = nullptr;           // owned by the window
+  ui::PidGroupWindow* m_pidGroupWindow = nullptr;  // owned by the window
 };
 
 }  // namespace velkor::app

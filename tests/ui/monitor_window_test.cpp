@@ -1,5 +1,6 @@
 // The monitor window against simulated controllers on virtual time, driven by control names.
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
 #include "params/ui/parameter_panel.h"
+#include "params/ui/pid_group_window.h"
 #include "screen/qt/control_binder.h"
 #include "test_support.h"
 
@@ -343,6 +345,58 @@ class MonitorWindowTest : public QObject {
     QVERIFY(m.dialogs.informed.empty());
     QVERIFY(!m.session.state().Parameters.holdsSet());
     QVERIFY(!m.session.backup().transferRunning());
+  }
+
+  // The PID group window of the model code 6 controller at address 1 (firmware 2.50), opened from
+  // the menu: the engine's block read fills it, and what is typed reaches the controller.
+  void pidGroupWindowWritesToTheController() {
+    Monitor m;
+    m.click("RunBt0");
+    auto* open = m.get<QAction>("PIDGROUPS1");
+    for (int i = 0; i < 40 && !open->isEnabled(); ++i) m.run(250);
+    QVERIFY(open->isEnabled());
+    open->trigger();
+    ui::PidGroupWindow& window = m.session.pidGroupWindow();
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isWindow());
+    QVERIFY(!window.isModal());
+    QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(window.windowTitle(), QString("PID Group Editing"));
+    // Every control the window's rules paint is one of its own.
+    for (const auto& [name, state] : m.session.pidGroups().states().all()) {
+      QVERIFY2(window.findChild<QWidget*>(QString::fromStdString(name)), name.c_str());
+    }
+    QVERIFY(m.session.pidGroups().states().unknownNames().empty());
+
+    auto box = [&](const char* name) { return window.findChild<QLineEdit*>(name); };
+    // The simulated controller's sets, in C with one decimal: set 5's SV is 350.0, every Pb 20.0.
+    QVERIFY(m.rig.runUntil([&] { return box("SV5")->text() == "350.0"; }));
+    QCOMPARE(box("Pb3")->text(), QString("20.0"));
+    QCOMPARE(box("Ti0")->text(), QString("240"));
+    QVERIFY(box("Pb3")->isEnabled());
+
+    // A second decimal is cut off: the controller gets 125 and the read after the write shows it.
+    sim::Controller& controller = *m.rig.simLine.deviceAt(1);
+    box("Pb3")->selectAll();
+    QTest::keyClicks(box("Pb3"), "12.54");
+    QTest::keyClick(box("Pb3"), Qt::Key_Return);
+    QVERIFY(m.rig.runUntil([&] { return controller.registers().get(0x1140) == 125; }));
+    QVERIFY(m.rig.runUntil([&] { return box("Pb3")->text() == "12.5"; }));
+
+    // "AUTO" goes to the active set register; the panel then labels its PID SV row for it.
+    auto* sets = window.findChild<QComboBox*>("PidItemCB");
+    sets->setCurrentIndex(6);
+    emit sets->activated(6);
+    QVERIFY(m.rig.runUntil([&] { return controller.registers().get(0x4756) == 6; }));
+    auto* label = m.session.panel().findChild<QLabel*>("PidSVLb");
+    QVERIFY(m.rig.runUntil([&] { return label->text() == "PID SV(auto)"; }));
+    QCOMPARE(sets->currentText(), QString("AUTO"));
+
+    // Closed, it opens again with a double click on the panel's PID set label.
+    window.close();
+    QVERIFY(!window.isVisible());
+    QTest::mouseDClick(m.session.panel().findChild<QLabel*>("PIDitemLb"), Qt::LeftButton);
+    QVERIFY(window.isVisible());
   }
 
   void closingDuringATransactionWaitsForIt() {
