@@ -1,5 +1,6 @@
 #include "demo/window_shots.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include "demo/demo.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
+#include "params/ui/pid_group_window.h"
 #include "portsetup/ui/protocol_dialog.h"
 
 namespace velkor::demo {
@@ -187,6 +189,18 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
                       },
                       blockRead});
   }
+  // The PID group window of the model code 6 controller, selected last, once its sets are in.
+  ui::PidGroupWindow& pidGroups = application.monitor().pidGroupWindow();
+  steps->push_back({0, [&monitor] { monitor.findChild<QAction*>("PIDGROUPS1")->trigger(); }});
+  steps->push_back({0,
+                    [&pidGroups, save] {
+                      save(pidGroups, "pid_groups.png");
+                      pidGroups.close();
+                    },
+                    [&pidGroups] {
+                      return pidGroups.isVisible() &&
+                             pidGroups.findChild<QLineEdit*>("Iof5")->text() != "Iof5";
+                    }});
   // The locked model code 2 controller at address 5: slot 2 is readdressed to it.
   auto* run2 = monitor.findChild<QPushButton*>("RunBt2");
   auto* address2 = monitor.findChild<QSpinBox*>("ComAddr2");
