@@ -203,28 +203,6 @@ class SetTransferRun::Observer : public monitor::MonitorObserver {
   SetTransferRun& m_run;
 };
 
-// The binding with a tap: it tells the run of every request, and once the run has ended nothing
-// more goes out (the engine then waits for a reply that never comes until the run goes away).
-class SetTransferRun::CountingLine : public monitor::MonitorLine {
- public:
-  CountingLine(monitor::MonitorLinkBinding& binding, SetTransferRun& run)
-      : m_binding(binding), m_run(run) {}
-  comm::Framing framing() const override { return m_binding.framing(); }
-  bool open() override { return m_binding.open(); }
-  void close() override { m_binding.close(); }
-  bool isOpen() const override { return m_binding.isOpen(); }
-  bool send(const comm::Request& request, const monitor::SendOptions& options) override {
-    if (m_run.m_ended) return true;
-    if (!m_binding.send(request, options)) return false;
-    m_run.requestSent();
-    return true;
-  }
-
- private:
-  monitor::MonitorLinkBinding& m_binding;
-  SetTransferRun& m_run;
-};
-
 SetTransferRun::SetTransferRun(comm::SerialPort& port, const comm::Clock& clock,
                                comm::Framing framing, int address, Print out, Print err, Done done)
     : m_framing(framing),
@@ -235,7 +213,9 @@ SetTransferRun::SetTransferRun(comm::SerialPort& port, const comm::Clock& clock,
       m_observer(std::make_unique<Observer>(*this)),
       m_binding(port, clock) {
   monitor::ResetMonitor(m_state);
-  m_line = std::make_unique<CountingLine>(m_binding, *this);
+  // Once the run has ended nothing more goes out.
+  m_line = std::make_unique<TappedLine>(
+      m_binding, TappedLine::Tap{[this] { return !m_ended; }, [this] { requestSent(); }});
   m_engine = std::make_unique<monitor::MonitorEngine>(m_state, *m_line, *m_observer);
   m_binding.setEngine(m_engine.get());
 }

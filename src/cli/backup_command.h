@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/line_options.h"
+#include "cli/tapped_line.h"
 #include "comm/clock.h"
 #include "comm/dialogs.h"
 #include "comm/serial_port.h"
@@ -110,7 +111,6 @@ class SetTransferRun {
 
  private:
   class Observer;
-  class CountingLine;
   void ready();
   void errorShown(std::string_view text);
   void requestSent();
@@ -132,7 +132,7 @@ class SetTransferRun {
   monitor::MonitorState m_state;
   std::unique_ptr<Observer> m_observer;
   monitor::MonitorLinkBinding m_binding;
-  std::unique_ptr<CountingLine> m_line;
+  std::unique_ptr<TappedLine> m_line;
   std::unique_ptr<monitor::MonitorEngine> m_engine;
 };
 

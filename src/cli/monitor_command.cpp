@@ -86,27 +86,6 @@ class MonitorRun::Observer : public monitor::MonitorScreen {
   MonitorRun& m_run;
 };
 
-// The binding with a tap: each request sent ends the line of the transaction before it.
-class MonitorRun::TracingLine : public monitor::MonitorLine {
- public:
-  TracingLine(monitor::MonitorLinkBinding& binding, MonitorRun& run)
-      : m_binding(binding), m_run(run) {}
-  comm::Framing framing() const override { return m_binding.framing(); }
-  bool open() override { return m_binding.open(); }
-  void close() override { m_binding.close(); }
-  bool isOpen() const override { return m_binding.isOpen(); }
-  bool send(const comm::Request& request, const monitor::SendOptions& options) override {
-    m_run.transactionEnded();
-    if (!m_binding.send(request, options)) return false;
-    m_run.requestSent();
-    return true;
-  }
-
- private:
-  monitor::MonitorLinkBinding& m_binding;
-  MonitorRun& m_run;
-};
-
 MonitorRun::MonitorRun(comm::SerialPort& port, const comm::Clock& clock,
                        const MonitorArguments& args, comm::Framing framing, Print print)
     : m_clock(clock),
@@ -116,7 +95,12 @@ MonitorRun::MonitorRun(comm::SerialPort& port, const comm::Clock& clock,
       m_observer(std::make_unique<Observer>(m_state, *this)),
       m_binding(port, clock) {
   monitor::ResetMonitor(m_state);
-  m_line = std::make_unique<TracingLine>(m_binding, *this);
+  // Each request sent ends the line of the transaction before it.
+  m_line = std::make_unique<TappedLine>(m_binding, TappedLine::Tap{[this] {
+                                                                     transactionEnded();
+                                                                     return true;
+                                                                   },
+                                                                   [this] { requestSent(); }});
   m_engine = std::make_unique<monitor::MonitorEngine>(m_state, *m_line, *m_observer);
   m_binding.setEngine(m_engine.get());
 }

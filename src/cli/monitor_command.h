@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/line_options.h"
+#include "cli/tapped_line.h"
 #include "comm/clock.h"
 #include "comm/serial_port.h"
 #include "monitor/monitor_engine.h"
@@ -58,7 +59,6 @@ class MonitorRun {
 
  private:
   class Observer;
-  class TracingLine;
   void transactionEnded();
   void requestSent();
 
@@ -76,7 +76,7 @@ class MonitorRun {
   monitor::MonitorState m_state;
   std::unique_ptr<Observer> m_observer;
   monitor::MonitorLinkBinding m_binding;
-  std::unique_ptr<TracingLine> m_line;
+  std::unique_ptr<TappedLine> m_line;
   std::unique_ptr<monitor::MonitorEngine> m_engine;
 };
 
