@@ -34,6 +34,11 @@ class Builder {
     c.items = itemTexts(name);
     c.itemIndex = index;
   }
+  // A group of radio buttons named after it with the item's number: SLevel0, SLevel1, ...
+  void radioGroup(const char* name, int index = 0) {
+    box(name);
+    controls[name].itemIndex = index;
+  }
   void toggle(const char* name, bool visible = true) {
     label(name, visible);
     controls[name].colour = Colour::ButtonFace;
@@ -258,6 +263,12 @@ void sidePanels(Builder& b) {
   b.toggle("Out2InvPL");
 
   b.box("SecurityPL", true, false);
+  for (int n = 1; n <= 3; ++n) {
+    const std::string i = std::to_string(n);
+    b.label(("PassLb" + i).c_str());
+    b.list(("Pass" + i).c_str(), true, 0);
+  }
+  b.radioGroup("SLevel");
   b.box("PIDGroupBox", true, false);
   b.list("PIDGroup");
   b.edit("GroupSV");

@@ -9,7 +9,7 @@
 namespace velkor::params {
 
 ParamEditor::ParamEditor(const monitor::MonitorState& monitor)
-    : m_monitor(monitor), m_panel(designedPanel()) {}
+    : m_monitor(monitor), m_panel(designedPanel()), m_security(monitor, m_panel) {}
 
 void ParamEditor::pollReply(int slot, monitor::Kind kind, std::span<const int> words) {
   // The engine has decoded the reply into the slot record and the block; a reply too short for
@@ -20,6 +20,17 @@ void ParamEditor::pollReply(int slot, monitor::Kind kind, std::span<const int> w
   EditorContext ctx = context();
   repaintAfterReply(ctx, slot, kind);
   followProgram(slot, kind);
+  followSecurity(slot, kind);
+}
+
+void ParamEditor::followSecurity(int slot, monitor::Kind kind) {
+  // Kinds 1 and 7 bring the level and keys; the end of a block read lays the panel out again.
+  if (slot != m_monitor.SelectedSlot) return;
+  if (number(kind) == 7) {
+    m_security.securityPoll();
+  } else if (kind == monitor::Kind::FollowUp || kind == monitor::Kind::BlockEnd) {
+    m_security.showSecurity();
+  }
 }
 
 void ParamEditor::followProgram(int slot, monitor::Kind kind) {
@@ -45,16 +56,19 @@ void ParamEditor::passwordWord(monitor::HiddenWord word) {
 void ParamEditor::panelFromStatus() {
   EditorContext ctx = context();
   ShowPanelLayout(ctx);
+  m_security.showSecurity();
 }
 
 void ParamEditor::arrange() {
   EditorContext ctx = context();
   ArrangeParameterBoxes(ctx);
+  m_security.showSecurity();
 }
 
 void ParamEditor::reset() {
   // The slot readings are the monitor's and are reset with it.
   m_state.Alarm3Available = false;
+  m_security.cancelPassword();
 }
 
 void ParamEditor::setFactoryCodeInPasswordBox(bool holdsFactoryCode) {

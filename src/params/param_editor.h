@@ -11,6 +11,7 @@
 #include "params/edit_rules.h"
 #include "params/editor_context.h"
 #include "params/editor_state.h"
+#include "params/security_rules.h"
 
 namespace velkor::params {
 
@@ -36,7 +37,13 @@ class ParamEditor {
   EditorContext context() { return {m_monitor, m_state, m_panel, m_engine}; }
   // Where the editor's writes and requests go: the monitor engine. Without one every write is
   // refused.
-  void setEngine(monitor::MonitorCommands* engine) { m_engine = engine; }
+  void setEngine(monitor::MonitorCommands* engine) {
+    m_engine = engine;
+    m_security.setEngine(engine);
+  }
+  // The security controls of a model code 2 controller and the password dialog.
+  SecurityRules& security() { return m_security; }
+  const SecurityRules& security() const { return m_security; }
 
   void pollReply(int slot, monitor::Kind kind, std::span<const int> words);
   void panelFromStatus();
@@ -64,11 +71,13 @@ class ParamEditor {
 
  private:
   void followProgram(int slot, monitor::Kind kind);
+  void followSecurity(int slot, monitor::Kind kind);
 
   const monitor::MonitorState& m_monitor;
   EditorState m_state;
   PanelModel m_panel;
   monitor::MonitorCommands* m_engine = nullptr;
+  SecurityRules m_security;
 };
 
 }  // namespace velkor::params

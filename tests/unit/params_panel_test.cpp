@@ -5,6 +5,7 @@
 #include "params/item_lists.h"
 #include "params/panel_controls.h"
 #include "params/panel_layout.h"
+#include "params/security_rules.h"
 #include "params/write_table.h"
 #include "params_fixture.h"
 
@@ -20,8 +21,9 @@ TEST(DesignedPanel, EveryControlThatWritesHasItsRow) {
     if (state.maxLength.valueOr(0) > 0) {
       EXPECT_TRUE(editRow(name).has_value()) << name;
     }
+    // The key lists write the key the password dialog asks for, not their item.
     if (!state.items.valueOr({}).empty()) {
-      EXPECT_TRUE(listRow(name).has_value()) << name;
+      EXPECT_TRUE(listRow(name).has_value() || keyListIndex(name) >= 0) << name;
     }
   }
   for (std::string_view list : listNames()) EXPECT_TRUE(panel.has(list)) << list;
@@ -478,9 +480,9 @@ using testing::EditorFixture;
 
 TEST(ProgramDisplay, FollowsTheRunningProgramAndKeepsTheUsersChoice) {
   EditorFixture f(6);
-  f.reply(2, {{0, 0x21}});                       // "Com. Write" on, a program runs
+  f.reply(2, {{0, 0x21}});  // "Com. Write" on, a program runs
   f.reply(4, {{1, 0x81}, {2, 0x0250}, {3, 1}});
-  f.reply(8, {{0, 2}});                          // showing its time left
+  f.reply(8, {{0, 2}});  // showing its time left
   EXPECT_EQ(f.at("ProgDisp").visible, true);
   EXPECT_EQ(f.at("SV").visible, false);
   EXPECT_EQ(f.at("ProgDisp").itemIndex, 2);

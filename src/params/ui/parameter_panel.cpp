@@ -1,15 +1,20 @@
 #include "params/ui/parameter_panel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <string>
 
+#include "params/security_rules.h"
+#include "params/ui/password_dialog.h"
 #include "ui_parameter_panel.h"
 
 namespace velkor::ui {
@@ -39,7 +44,10 @@ ParameterPanel::ParameterPanel(params::ParamEditor& editor, monitor::MonitorEngi
   }
   m_binder.applyAll(m_editor.panel().states());
   m_editor.panel().takeTouched();
+  m_password = new PasswordDialog(m_editor.security(), this);
+  connect(m_password, &PasswordDialog::changed, this, [this] { finish({}); });
   connectControls();
+  connectSecurityControls();
 }
 
 ParameterPanel::~ParameterPanel() = default;
@@ -62,13 +70,14 @@ void ParameterPanel::placeInto(QWidget* area) {
 
 void ParameterPanel::connectControls() {
   for (QComboBox* combo : findChildren<QComboBox*>()) {
-    // A list takes effect when it closes after a choice.
-    connect(combo, &QComboBox::activated, this,
-            [this, combo](int index) { finish(m_editor.commitListChoice(nameOf(combo), index)); });
     // Turning the mouse wheel over a list while scrolling past it must not write to the
     // controller.
     combo->setFocusPolicy(Qt::StrongFocus);
     combo->installEventFilter(this);
+    if (params::keyListIndex(nameOf(combo)) >= 0) continue;  // written only with their key
+    // A list takes effect when it closes after a choice.
+    connect(combo, &QComboBox::activated, this,
+            [this, combo](int index) { finish(m_editor.commitListChoice(nameOf(combo), index)); });
   }
   for (QLineEdit* edit : findChildren<QLineEdit*>()) {
     connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
@@ -90,7 +99,49 @@ void ParameterPanel::connectControls() {
   m_ui->PIDitemLb->installEventFilter(this);
 }
 
+void ParameterPanel::connectSecurityControls() {
+  for (int item = 0; item <= params::kAllLockItem; ++item) {
+    auto* button = m_ui->SLevel->findChild<QRadioButton*>(QStringLiteral("SLevel%1").arg(item));
+    connect(button, &QRadioButton::clicked, this, [this, item] {
+      m_editor.security().chooseLevel(item);
+      refresh();
+    });
+  }
+  for (QComboBox* list : {m_ui->Pass1, m_ui->Pass2, m_ui->Pass3}) {
+    // The drop-down's own window tells when it opens and closes.
+    list->view()->window()->installEventFilter(this);
+    // A choice made with the keys on a closed list is a close-up of its own.
+    connect(list, &QComboBox::activated, this, [this, list](int index) {
+      if (m_openKeyLists.contains(list)) return;
+      m_editor.security().keyListClosed(nameOf(list), index);
+      finish({});
+    });
+  }
+}
+
+void ParameterPanel::keyListPopup(QComboBox* list, bool shown) {
+  if (shown) {
+    m_openKeyLists.insert(list);
+    m_editor.security().keyListOpened();
+    refresh();
+    return;
+  }
+  // The choice lands after the drop-down has closed: read it once the click is handled.
+  QTimer::singleShot(0, this, [this, list] {
+    if (!m_openKeyLists.remove(list)) return;
+    m_editor.security().keyListClosed(nameOf(list), list->currentIndex());
+    finish({});
+  });
+}
+
 bool ParameterPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    for (QComboBox* list : {m_ui->Pass1, m_ui->Pass2, m_ui->Pass3}) {
+      if (watched == list->view()->window() && watched != list->window()) {
+        keyListPopup(list, event->type() == QEvent::Show);
+      }
+    }
+  }
   if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
     event->ignore();
     return true;
@@ -114,6 +165,7 @@ void ParameterPanel::finish(const params::WriteResult& result) {
 
 void ParameterPanel::refresh() {
   m_binder.applyChanged(m_editor.panel().states());
+  m_password->refresh();
   params::MenuDecisions& menus = m_editor.state().Menus;
   if (menus.Upload) emit uploadMenuEnabled(*menus.Upload);
   if (menus.RampSoakProgram) emit rampSoakMenuEnabled(*menus.RampSoakProgram);
@@ -131,6 +183,7 @@ void ParameterPanel::slotIdentified(int slot) {
 }
 
 void ParameterPanel::selectionChanged() {
+  m_editor.security().selectionChanged();
   if (m_engine.state().hasSelection()) m_editor.arrange();
   refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -12,11 +13,15 @@
 #include "params/param_editor.h"
 #include "screen/qt/control_binder.h"
 
+class QComboBox;
+
 namespace Ui {
 class ParaPL;
 }
 
 namespace velkor::ui {
+
+class PasswordDialog;
 
 // The parameter panel ParaPL: the selected controller's parameters in group boxes. It shows the
 // control states of the ParamEditor and hands the user's edits to it; every rule of what is
@@ -49,6 +54,7 @@ class ParameterPanel : public QWidget {
   void reset();
 
   params::ParamEditor& editor() { return m_editor; }
+  PasswordDialog& passwordDialog() { return *m_password; }
   ControlBinder& binder() { return m_binder; }
 
  signals:
@@ -65,6 +71,8 @@ class ParameterPanel : public QWidget {
 
  private:
   void connectControls();
+  void connectSecurityControls();
+  void keyListPopup(QComboBox* list, bool shown);
   void finish(const params::WriteResult& result);
 
   std::unique_ptr<Ui::ParaPL> m_ui;
@@ -72,6 +80,9 @@ class ParameterPanel : public QWidget {
   monitor::MonitorEngine& m_engine;
   comm::Dialogs& m_dialogs;
   ControlBinder m_binder;
+  PasswordDialog* m_password = nullptr;  // a window of its own, owned by the panel
+  // Key lists whose drop-down is open; their close-up is handled once the choice is made.
+  QSet<QObject*> m_openKeyLists;
 };
 
 }  // namespace velkor::ui

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStringList>
@@ -148,6 +149,16 @@ void applyList(QComboBox* combo, const ControlState& s) {
   }
 }
 
+// A group box of radio buttons named after it with the item's number (SLevel0, SLevel1, ...):
+// the item's button is checked, without it looking like the user's click.
+void applyRadioGroup(QGroupBox* box, int index) {
+  auto* button = box->findChild<QRadioButton*>(box->objectName() + QString::number(index),
+                                               Qt::FindDirectChildrenOnly);
+  if (!button) return;
+  const QSignalBlocker block(button);
+  button->setChecked(true);
+}
+
 void applyText(QWidget* w, const ControlState& s) {
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (s.maxLength.isSet() && *s.maxLength > 0) edit->setMaxLength(*s.maxLength);
@@ -223,6 +234,9 @@ void ControlBinder::apply(std::string_view name, const ControlState& s) {
     applyList(combo, s);
   } else {
     applyText(w, s);
+    if (auto* box = qobject_cast<QGroupBox*>(w); box && s.itemIndex.isSet()) {
+      applyRadioGroup(box, *s.itemIndex);
+    }
   }
   if (s.fontSize.isSet()) {
     QFont font = w->font();
