@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
 #include "params/ui/parameter_panel.h"
+#include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
 #include "screen/qt/control_binder.h"
 #include "test_support.h"
@@ -345,6 +347,89 @@ class MonitorWindowTest : public QObject {
     QVERIFY(m.dialogs.informed.empty());
     QVERIFY(!m.session.state().Parameters.holdsSet());
     QVERIFY(!m.session.backup().transferRunning());
+  }
+
+  // A model code 2 controller at address 5, locked at "PV,SV" with keys 1 and 3: choosing
+  // "Unlock All" asks for key 1 in the password dialog, and the key unlocks the simulated
+  // controller; the panel follows once the controller is identified again.
+  void passwordDialogUnlocksTheController() {
+    Monitor m;
+    sim::DeviceConfig config = m.rig.device(5, 2);
+    config.securityLevel = 2;
+    config.keys = {0x12AB, std::nullopt, 0x0C0D};
+    sim::Controller& controller = m.rig.addDevice(config);
+    m.spin(0)->setValue(5);
+    m.click("RunBt0");
+    ui::ParameterPanel& panel = m.session.panel();
+    auto level = [&](int item) {
+      return panel.findChild<QRadioButton*>(QStringLiteral("SLevel%1").arg(item));
+    };
+    QVERIFY(m.rig.runUntil([&] {
+      return level(2)->isChecked() && panel.findChild<QWidget*>("SecurityPL")->isVisibleTo(&panel);
+    }));
+    QCOMPARE(panel.findChild<QComboBox*>("Pass1")->currentText(), QString("Enable"));
+    QCOMPARE(panel.findChild<QComboBox*>("Pass2")->currentText(), QString("Disable"));
+
+    ui::PasswordDialog& dialog = panel.passwordDialog();
+    QVERIFY(!dialog.isVisible());
+    level(0)->click();
+    QVERIFY(m.rig.runUntil([&] { return dialog.isVisible(); }));
+    QVERIFY(!dialog.isModal());
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog.windowTitle(), QString("Password Dialog"));
+    QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(), QString("Enter 4 digits of password "));
+    QCOMPARE(dialog.findChild<QLabel*>("Label2")->text(), QString("with 0~9, A~F"));
+    for (const auto& [name, state] : m.session.editor().security().dialog().all()) {
+      QVERIFY2(dialog.objectName().toStdString() == name ||
+                   dialog.findChild<QWidget*>(QString::fromStdString(name)),
+               name.c_str());
+    }
+    // While it asks, the controls show the controller's level and take no other change.
+    QVERIFY(level(2)->isChecked());
+    QVERIFY(!panel.findChild<QWidget*>("SLevel")->isEnabled());
+
+    auto* edit = dialog.findChild<QLineEdit*>("PassEdit1");
+    auto* ok = dialog.findChild<QPushButton*>("PassBt");
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(edit, "12g");
+    QCOMPARE(edit->text(), QString());
+    QTest::keyClicks(edit, "12a");
+    QCOMPARE(edit->text(), QString("12A"));
+    QCOMPARE(edit->displayText(), QString("***"));
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return);  // three digits: refused, still open
+    QVERIFY(dialog.isVisible());
+    QTest::keyClicks(edit, "b");
+    QCOMPARE(edit->text(), QString("12AB"));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(controller.security().level(), 2);
+    ok->click();
+    QVERIFY(!dialog.isVisible());
+
+    QVERIFY(m.rig.runUntil([&] { return controller.security().level() == 8; }));
+    QVERIFY(m.rig.runUntil([&] { return level(0)->isChecked(); }));
+    QVERIFY(panel.findChild<QWidget*>("SLevel")->isEnabled());
+    QVERIFY(m.rig.runUntil([&] { return !m.session.state().Slots[0].lockedModel2(); }));
+  }
+
+  // Escape in the dialog writes nothing; the key list goes back to what the controller holds.
+  void passwordDialogCancelledByEscape() {
+    Monitor m;
+    m.click("RunBt2");
+    ui::ParameterPanel& panel = m.session.panel();
+    auto* pass2 = panel.findChild<QComboBox*>("Pass2");
+    QVERIFY(m.rig.runUntil(
+        [&] { return panel.findChild<QWidget*>("SecurityPL")->isVisibleTo(&panel); }));
+    QCOMPARE(pass2->currentText(), QString("Disable"));
+    pass2->setCurrentIndex(1);
+    emit pass2->activated(1);
+    ui::PasswordDialog& dialog = panel.passwordDialog();
+    QVERIFY(dialog.isVisible());
+    QTest::keyClicks(dialog.findChild<QLineEdit*>("PassEdit1"), "1234");
+    QTest::keyClick(dialog.findChild<QLineEdit*>("PassEdit1"), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(m.rig.runUntil([&] { return pass2->currentIndex() == 0; }));
+    QCOMPARE(m.rig.simLine.deviceAt(3)->security().passwordMask(), 0);
   }
 
   // The PID group window of the model code 6 controller at address 1 (firmware 2.50), opened from
