@@ -22,6 +22,8 @@
 #include "demo/demo.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
+#include "params/ui/parameter_panel.h"
+#include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
 #include "portsetup/ui/protocol_dialog.h"
 
@@ -211,6 +213,25 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
                     }});
   steps->push_back({1000, [select] { select(2); }});
   steps->push_back({3000, shot("monitor_params_model2_locked.png")});
+  // Its security group, then the password dialog that switching on its first key asks with.
+  ui::ParameterPanel& panel = application.monitor().panel();
+  ui::PasswordDialog& password = panel.passwordDialog();
+  steps->push_back({0, [&panel, save] {
+                      save(*panel.findChild<QWidget*>("SecurityPL"), "monitor_security_locked.png");
+                      auto* key1 = panel.findChild<QComboBox*>("Pass1");
+                      key1->setCurrentIndex(1);
+                      emit key1->activated(1);
+                    }});
+  steps->push_back({0,
+                    [&password, save] {
+                      auto* edit = password.findChild<QLineEdit*>("PassEdit1");
+                      edit->setText("12AB");
+                      emit edit->textEdited(edit->text());
+                      password.refresh();
+                      save(password, "password_dialog.png");
+                      password.reject();
+                    },
+                    [&password] { return password.isVisible(); }});
   steps->push_back({0, [] { QCoreApplication::exit(0); }});
   runSteps(steps, 0, &monitor);
 }
