@@ -74,10 +74,7 @@ void addPortSetupShots(std::vector<Step>& steps, app::VelkorApp& application,
         [&application](int com) { return application.devices().device(com); });
     held->dialog->show();
   };
-  auto rowFilled = [held](int row) {
-    const portsetup::SearchPanel* panel = held->dialog->searchPanel();
-    return !panel->face().rows[static_cast<std::size_t>(row - 1)].address.empty();
-  };
+  auto rowFilled = [held](int row) { return held->dialog->searchPanel()->findCount() >= row; };
   steps.push_back({0, [held, open] {
                      open(portsetup::ProtocolDialogMode::PcPort);
                      ui::ProtocolDialog& dialog = *held->dialog;

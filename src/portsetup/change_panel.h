@@ -8,6 +8,7 @@
 #include "comm/line_settings.h"
 #include "portsetup/change_face.h"
 #include "portsetup/protocol_change.h"
+#include "screen/control_state.h"
 
 namespace velkor::portsetup {
 
@@ -15,23 +16,19 @@ namespace velkor::portsetup {
 // the controller, and when they have.
 enum class ChangeMessage { Changing, Synchronized };
 
-// What the protocol change face of the port setup dialog shows, and its rules: the address
-// edits, the lists, SET and the change it starts on the dialog's port.
+// The protocol change face of the port setup dialog: its rules of what is shown and enabled (as
+// control states by control name), the address edits, the lists, SET and the change it starts on
+// the dialog's port.
 class ChangePanel : private ChangeObserver {
  public:
-  struct Face {
-    ChangeFace lists;
-    bool panelEnabled = true;  // DetectPL: no input while the change runs
-    std::string status;        // AutoDetectLb
-    int barValue = 0;          // DetectBar, of 3
-  };
   static constexpr int kBarMaximum = 3;
 
   ChangePanel(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner);
 
-  const Face& face() const { return m_face; }
+  screen::ControlStates& controls() { return m_controls; }
+  const ChangeFace& lists() const { return m_lists; }
   bool running() const { return m_change.running(); }
-  // Called after every change of the face.
+  // Called after every change of the controls.
   void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
   // Shows a message window; it returns when the window has closed.
   void setMessenger(std::function<void(ChangeMessage)> show) { m_message = std::move(show); }
@@ -51,10 +48,13 @@ class ChangePanel : private ChangeObserver {
   void changingBeforeSync() override;
   void ended(ChangeEnd end, std::string_view text, int presentAddress, const DeviceLine& present,
              bool synchronized) override;
+  void showLists();
+  void showStatus(std::string_view text);
   void changed();
 
   ProtocolChange m_change;
-  Face m_face;
+  ChangeFace m_lists;
+  screen::ControlStates m_controls;
   std::function<void()> m_onChange;
   std::function<void(ChangeMessage)> m_message;
 };

@@ -1,45 +1,26 @@
 #pragma once
 
-#include <array>
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "comm/comm_settings.h"
 #include "comm/line_settings.h"
 #include "portsetup/device_search.h"
+#include "screen/control_state.h"
 
 namespace velkor::portsetup {
 
-// One row of the result list: the address ("1AH") and the settings (" 9600,7,O,1,ASCII").
-struct ResultRow {
-  std::string address;
-  std::string settings;
-  bool operator==(const ResultRow&) const = default;
-};
-
-// What the search panel of the port setup dialog shows, and its rules: open, the preset lists,
-// START and CANCEL, picking a find, SET and CLOSE. The search itself runs on the dialog's port.
+// The search panel of the port setup dialog: its rules of what is shown and enabled (as control
+// states by control name), open, the preset lists, START and CANCEL, picking a find, SET and
+// CLOSE. The search itself runs on the dialog's port.
 class SearchPanel : private SearchObserver {
  public:
-  struct Face {
-    bool shown = false;     // DetectPL, AutoDetectLb and TimeStamp
-    bool barShown = false;  // DetectBar
-    std::string status;     // AutoDetectLb
-    std::string timeLeft;   // TimeStamp
-    int barMaximum = 0;
-    int barValue = 0;
-    std::string_view startCaption;  // "START" or "CANCEL"
-    bool setEnabled = false;
-    SearchPresets presets;
-    std::array<ResultRow, kMaxFinds> rows;
-  };
-
   SearchPanel(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner);
 
-  const Face& face() const { return m_face; }
+  screen::ControlStates& controls() { return m_controls; }
   bool searching() const { return m_search.searching(); }
-  // Called after every change of the face, whether the user or the line made it.
+  int findCount() const { return static_cast<int>(m_search.finds().size()); }
+  // Called after every change of the controls, whether the user or the line made it.
   void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
   // "Auto Detect": the panel comes up, ready to start.
@@ -61,10 +42,15 @@ class SearchPanel : private SearchObserver {
   void probed(int probeCount, int probeTotal, std::string_view estimate) override;
   void found(int row, const Find& find) override;
   void ended(SearchEnd end, std::string_view text) override;
+  void showPresets();
+  void showRows();
+  void enableSet(bool enabled);
   void changed();
 
   DeviceSearch m_search;
-  Face m_face;
+  screen::ControlStates m_controls;
+  SearchPresets m_presets;
+  bool m_setEnabled = false;  // a find was picked since the last list change or search
   std::function<void()> m_onChange;
 };
 

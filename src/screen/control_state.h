@@ -75,7 +75,8 @@ class Setting {
 // - text: caption of a label, button or box, contents of an edit box; for a list without a
 //   selection (itemIndex -1) a text is shown in place of a selection ("N/A");
 // - front: in a place shared by alternatives, the one in front (raised, or the current page);
-// - value: a gauge's position; itemIndex: a list's selection;
+// - value: a gauge's position, maximum: its end; itemIndex: a list's selection, a table's selected
+//   row (-1: none); items: a list's entries, or a table's cells row by row;
 // - offsetX: design pixels from the designed place.
 struct ControlState {
   Setting<std::string> text;
@@ -88,6 +89,7 @@ struct ControlState {
   Setting<int> fontSize;       // pixels
   Setting<Align> align;
   Setting<int> value;
+  Setting<int> maximum;
   Setting<int> itemIndex;
   Setting<std::vector<std::string>> items;
   Setting<int> maxLength;  // edit boxes

@@ -11,14 +11,6 @@
 
 namespace velkor::ui {
 
-namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 ProtocolDialog::ProtocolDialog(comm::CommSettings& settings, const comm::PortPresence& ports,
                                std::filesystem::path folder, comm::Dialogs& dialogs,
                                QWidget* parent, PortSetupLine line,
@@ -28,7 +20,8 @@ ProtocolDialog::ProtocolDialog(comm::CommSettings& settings, const comm::PortPre
       m_settings(settings),
       m_ports(ports),
       m_folder(std::move(folder)),
-      m_dialogs(dialogs) {
+      m_dialogs(dialogs),
+      m_binder(this) {
   m_ui->setupUi(this);
   setModal(true);
   QPalette yellow = palette();
@@ -53,13 +46,6 @@ ProtocolDialog::ProtocolDialog(comm::CommSettings& settings, const comm::PortPre
   connect(m_ui->OKBt, &QPushButton::clicked, this, &ProtocolDialog::okClicked);
   connect(m_ui->CancelBt, &QPushButton::clicked, this, &QDialog::reject);
 
-  for (int row = 0; row < m_ui->ResultTable->rowCount(); ++row) {
-    for (int column = 0; column < m_ui->ResultTable->columnCount(); ++column) {
-      auto* cell = new QTableWidgetItem;
-      cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      m_ui->ResultTable->setItem(row, column, cell);
-    }
-  }
   const bool canProbe = line.port && line.clock;
   m_ui->AutoDetectBt->setEnabled(canProbe);
   formShow();
@@ -105,15 +91,6 @@ int ProtocolDialog::checkedIndex(QGroupBox* group, int items) {
 void ProtocolDialog::checkIndex(QGroupBox* group, int index) {
   auto* button = group->findChild<QRadioButton*>(group->objectName() + QString::number(index));
   if (button) button->setChecked(true);
-}
-
-void ProtocolDialog::showIndex(QComboBox* list, int index) {
-  if (list->currentIndex() != index) list->setCurrentIndex(index);
-}
-
-void ProtocolDialog::showText(QLineEdit* edit, const std::string& text) {
-  const QString shown = QString::fromStdString(text);
-  if (edit->text() != shown) edit->setText(shown);
 }
 
 void ProtocolDialog::formShow() {
@@ -178,7 +155,7 @@ void ProtocolDialog::okClicked() {
 
 void ProtocolDialog::bindSearch(const PortSetupLine& line) {
   m_search = std::make_unique<portsetup::SearchPanel>(*line.port, *line.clock, line.owner);
-  m_search->setOnChange([this] { showSearch(); });
+  m_search->setOnChange([this] { m_binder.applyChanged(m_search->controls()); });
   connect(m_ui->AutoDetectBt, &QPushButton::clicked, this, [this] { m_search->open(); });
   for (QComboBox* list : {m_ui->AddrPreSet, m_ui->BaudPreSet, m_ui->LengthPreSet,
                           m_ui->ParityPreSet, m_ui->StopPreSet, m_ui->ProtocolPreSet}) {
@@ -203,36 +180,6 @@ portsetup::SearchPresets ProtocolDialog::readPresets() const {
   return p;
 }
 
-void ProtocolDialog::showSearch() {
-  const portsetup::SearchPanel::Face& f = m_search->face();
-  m_ui->FaceStack->setCurrentWidget(f.shown ? static_cast<QWidget*>(m_ui->DetectPL)
-                                            : m_ui->SettingsPage);
-  m_ui->AutoDetectLb->setVisible(f.shown);
-  m_ui->AutoDetectLb->setText(QString::fromStdString(f.status));
-  m_ui->TimeStamp->setVisible(f.shown);
-  m_ui->TimeStamp->setText(QString::fromStdString(f.timeLeft));
-  m_ui->DetectBar->setVisible(f.barShown);
-  m_ui->DetectBar->setMaximum(std::max(1, f.barMaximum));
-  m_ui->DetectBar->setValue(f.barValue);
-  m_ui->SetStartBt->setText(qs(f.startCaption));
-  m_ui->SETBt->setEnabled(f.setEnabled);
-  showIndex(m_ui->AddrPreSet, f.presets.AddrPreSet);
-  showIndex(m_ui->BaudPreSet, f.presets.BaudPreSet);
-  showIndex(m_ui->LengthPreSet, f.presets.LengthPreSet);
-  showIndex(m_ui->ParityPreSet, f.presets.ParityPreSet);
-  showIndex(m_ui->StopPreSet, f.presets.StopPreSet);
-  showIndex(m_ui->ProtocolPreSet, f.presets.ProtocolPreSet);
-  QTableWidget* table = m_ui->ResultTable;
-  if (m_search->searching() && !table->selectedItems().isEmpty()) table->clearSelection();
-  for (int row = 0; row < portsetup::kMaxFinds; ++row) {
-    const portsetup::ResultRow& result = f.rows[static_cast<std::size_t>(row)];
-    const QString address = QString::fromStdString(result.address);
-    const QString settings = QString::fromStdString(result.settings);
-    if (table->item(row, 0)->text() != address) table->item(row, 0)->setText(address);
-    if (table->item(row, 1)->text() != settings) table->item(row, 1)->setText(settings);
-  }
-}
-
 void ProtocolDialog::applyFind() {
   readChoices();
   const comm::CommSettingsChoice picked = m_search->apply(m_face.choice);
@@ -247,16 +194,7 @@ void ProtocolDialog::applyFind() {
 void ProtocolDialog::bindChange(const PortSetupLine& line) {
   m_change = std::make_unique<portsetup::ChangePanel>(*line.port, *line.clock, line.owner);
   m_change->setMessenger(line.message);
-  m_change->setOnChange([this] { showChange(); });
-  m_ui->FaceStack->setCurrentWidget(m_ui->DetectPL);
-  m_ui->KMPAfterPL->setVisible(true);
-  m_ui->ResultTable->setVisible(false);
-  m_ui->SetStartBt->setVisible(false);
-  m_ui->AddrPreSet->setVisible(false);
-  m_ui->BeforeAddr->setVisible(true);
-  m_ui->AutoDetectLb->setVisible(true);
-  m_ui->DetectBar->setVisible(true);
-  m_ui->DetectBar->setMaximum(portsetup::ChangePanel::kBarMaximum);
+  m_change->setOnChange([this] { m_binder.applyChanged(m_change->controls()); });
   connect(m_ui->BeforeAddr, &QLineEdit::textEdited, this,
           [this](const QString& text) { m_change->beforeAddressEdited(text.toStdString()); });
   connect(m_ui->AfterAddr, &QLineEdit::textEdited, this,
@@ -275,7 +213,7 @@ void ProtocolDialog::bindChange(const PortSetupLine& line) {
 }
 
 portsetup::ChangeFace ProtocolDialog::readChangeLists() const {
-  portsetup::ChangeFace lists = m_change->face().lists;
+  portsetup::ChangeFace lists = m_change->lists();
   lists.present.BaudPreSet = m_ui->BaudPreSet->currentIndex();
   lists.present.LengthPreSet = m_ui->LengthPreSet->currentIndex();
   lists.present.ParityPreSet = m_ui->ParityPreSet->currentIndex();
@@ -288,28 +226,6 @@ portsetup::ChangeFace ProtocolDialog::readChangeLists() const {
   lists.AfterProtocol = m_ui->AfterProtocol->currentIndex();
   lists.SyncChk = m_ui->SyncChk->isChecked();
   return lists;
-}
-
-void ProtocolDialog::showChange() {
-  const portsetup::ChangePanel::Face& f = m_change->face();
-  const portsetup::ChangeFace& lists = f.lists;
-  m_ui->DetectPL->setEnabled(f.panelEnabled);
-  m_ui->AutoDetectLb->setText(QString::fromStdString(f.status));
-  m_ui->DetectBar->setValue(f.barValue);
-  m_ui->SETBt->setEnabled(lists.setEnabled);
-  showIndex(m_ui->BaudPreSet, lists.present.BaudPreSet);
-  showIndex(m_ui->LengthPreSet, lists.present.LengthPreSet);
-  showIndex(m_ui->ParityPreSet, lists.present.ParityPreSet);
-  showIndex(m_ui->StopPreSet, lists.present.StopPreSet);
-  showIndex(m_ui->ProtocolPreSet, lists.present.ProtocolPreSet);
-  showIndex(m_ui->AfterBaud, lists.AfterBaud);
-  showIndex(m_ui->AfterLength, lists.AfterLength);
-  showIndex(m_ui->AfterParity, lists.AfterParity);
-  showIndex(m_ui->AfterStop, lists.AfterStop);
-  showIndex(m_ui->AfterProtocol, lists.AfterProtocol);
-  showText(m_ui->BeforeAddr, lists.BeforeAddr);
-  showText(m_ui->AfterAddr, lists.AfterAddr);
-  if (m_ui->SyncChk->isChecked() != lists.SyncChk) m_ui->SyncChk->setChecked(lists.SyncChk);
 }
 
 }  // namespace velkor::ui

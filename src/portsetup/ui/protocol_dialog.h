@@ -17,13 +17,12 @@
 #include "portsetup/dialog_mode.h"
 #include "portsetup/pc_settings_face.h"
 #include "portsetup/search_panel.h"
+#include "screen/qt/control_binder.h"
 
 namespace Ui {
 class Protocol;
 }
-class QComboBox;
 class QGroupBox;
-class QLineEdit;
 
 namespace velkor::ui {
 
@@ -71,19 +70,15 @@ class ProtocolDialog : public QDialog {
   comm::LineSettings portLine() const;
   static int checkedIndex(QGroupBox* group, int items);
   static void checkIndex(QGroupBox* group, int index);
-  static void showIndex(QComboBox* list, int index);
 
   // The search panel (PC port face).
   void bindSearch(const PortSetupLine& line);
   portsetup::SearchPresets readPresets() const;
-  void showSearch();
   void applyFind();
 
   // The protocol change face.
   void bindChange(const PortSetupLine& line);
   portsetup::ChangeFace readChangeLists() const;
-  void showChange();
-  static void showText(QLineEdit* edit, const std::string& text);
 
   std::unique_ptr<Ui::Protocol> m_ui;
   comm::CommSettings& m_settings;
@@ -94,6 +89,7 @@ class ProtocolDialog : public QDialog {
   std::function<std::string(int)> m_deviceOfCom;
   std::unique_ptr<portsetup::SearchPanel> m_search;
   std::unique_ptr<portsetup::ChangePanel> m_change;
+  ControlBinder m_binder;  // the panels' controls
   bool m_shown = false;
 };
 

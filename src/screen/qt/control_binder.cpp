@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -149,6 +150,33 @@ void applyList(QComboBox* combo, const ControlState& s) {
   }
 }
 
+// A table's cells, row by row, and its selected row. Cells are the program's to fill.
+void applyTable(QTableWidget* table, const ControlState& s) {
+  if (s.items.isSet()) {
+    const int columns = table->columnCount();
+    for (int row = 0; row < table->rowCount(); ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const auto at = static_cast<std::size_t>(row * columns + column);
+        const QString text = at < s.items->size() ? qText((*s.items)[at]) : QString();
+        QTableWidgetItem* cell = table->item(row, column);
+        if (!cell) {
+          cell = new QTableWidgetItem;
+          cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+          table->setItem(row, column, cell);
+        }
+        if (cell->text() != text) cell->setText(text);
+      }
+    }
+  }
+  if (s.itemIndex.isSet()) {
+    if (*s.itemIndex < 0) {
+      table->clearSelection();
+    } else {
+      table->selectRow(*s.itemIndex);
+    }
+  }
+}
+
 // A group box of radio buttons named after it with the item's number (SLevel0, SLevel1, ...):
 // the item's button is checked, without it looking like the user's click.
 void applyRadioGroup(QGroupBox* box, int index) {
@@ -232,6 +260,8 @@ void ControlBinder::apply(std::string_view name, const ControlState& s) {
 
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     applyList(combo, s);
+  } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+    applyTable(table, s);
   } else {
     applyText(w, s);
     if (auto* box = qobject_cast<QGroupBox*>(w); box && s.itemIndex.isSet()) {
@@ -248,6 +278,10 @@ void ControlBinder::apply(std::string_view name, const ControlState& s) {
   }
   if (s.colour.isSet()) setBackground(w, *s.colour);
   if (s.textColour.isSet()) setForeground(w, *s.textColour);
+  // The end first: a value beyond the old end would be cut to it.
+  if (s.maximum.isSet() && w->metaObject()->indexOfProperty("maximum") >= 0) {
+    w->setProperty("maximum", *s.maximum);
+  }
   if (s.value.isSet() && w->metaObject()->indexOfProperty("value") >= 0) {
     w->setProperty("value", *s.value);
   }
