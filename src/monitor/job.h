@@ -25,6 +25,10 @@ struct JobRequest {
   int operand = 1;           // register count of a read, value of a write
   bool unlock = false;       // the factory unlock write
   bool longTimeout = false;  // the controller takes longer over this one (RTU)
+
+  // A read of count registers, or one register's write.
+  static JobRequest read(int reg, int count = 1) { return {comm::kReadHolding, reg, count}; }
+  static JobRequest write(int reg, int value) { return {comm::kWriteSingle, reg, value}; }
 };
 
 // What a job tells the window that raised it. Either may be left empty.

@@ -5,14 +5,6 @@ namespace velkor::monitor {
 namespace {
 constexpr int kSelectItem = 0x2000;
 
-JobRequest request(std::uint8_t function, int reg, int operand) {
-  JobRequest r;
-  r.function = function;
-  r.reg = reg;
-  r.operand = operand;
-  return r;
-}
-
 // The menu bar's position after index items.
 int menuBarPosition(int index) {
   return index * 10 / 9;
@@ -20,8 +12,8 @@ int menuBarPosition(int index) {
 }  // namespace
 
 JobRequest MenuItemReader::next() const {
-  if (!m_selected) return request(comm::kWriteSingle, kMenuItemRegister, m_code | kSelectItem);
-  return request(comm::kReadHolding, m_levelRead ? kMenuItemRegister : kMenuLevelRegister, 1);
+  if (!m_selected) return JobRequest::write(kMenuItemRegister, m_code | kSelectItem);
+  return JobRequest::read(m_levelRead ? kMenuItemRegister : kMenuLevelRegister);
 }
 
 bool MenuItemReader::taken(int word) {
@@ -82,9 +74,9 @@ JobRequest MenuWriteAllJob::next(const MonitorState& state) {
   const auto at = static_cast<std::size_t>(m_index);
   const int code = menuItemCode(m_index);
   if (!m_levelPhase) {
-    return request(comm::kWriteSingle, kMenuItemRegister, (state.MenuHides[at] << 12) | code);
+    return JobRequest::write(kMenuItemRegister, (state.MenuHides[at] << 12) | code);
   }
-  return request(comm::kWriteSingle, kMenuLevelRegister, (state.MenuLevels[at] << 12) | code);
+  return JobRequest::write(kMenuLevelRegister, (state.MenuLevels[at] << 12) | code);
 }
 
 void MenuWriteAllJob::taken(MonitorState& /*state*/, int /*word*/) {

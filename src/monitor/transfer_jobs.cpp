@@ -17,13 +17,6 @@ constexpr int kModel6RampSoakRegister = 0x1200;
 constexpr int kModel6RampSoakReplies = 560;
 constexpr int kModel6RampSoakWords = 512;
 
-JobRequest read(int reg) {
-  JobRequest r;
-  r.function = comm::kReadHolding;
-  r.reg = reg;
-  r.operand = 1;
-  return r;
-}
 }  // namespace
 
 int UploadJob::total(const Slot& slot) {
@@ -33,19 +26,12 @@ int UploadJob::total(const Slot& slot) {
 
 JobRequest UploadJob::next(const MonitorState& state) {
   const int model = state.Slots[slot()].modelCode();
-  if (model == 0 && !m_unlocked) {
-    JobRequest r;
-    r.function = comm::kWriteSingle;
-    r.reg = unlockRegister(0);
-    r.operand = kFactoryUnlockCode;
-    r.unlock = true;
-    return r;
-  }
+  if (model == 0 && !m_unlocked) return unlockRequest(state, slot());
   if (model == 6) {
     // Words 0..59 from 0x1001, then from 0x1100 on.
-    return read(m_count < 60 ? kModel6UploadRegister + m_count : 0x10C4 + m_count);
+    return JobRequest::read(m_count < 60 ? kModel6UploadRegister + m_count : 0x10C4 + m_count);
   }
-  return read(model == 0 ? kModel0UploadRegister : kByteStreamRegister);
+  return JobRequest::read(model == 0 ? kModel0UploadRegister : kByteStreamRegister);
 }
 
 void UploadJob::taken(MonitorState& state, int word) {
@@ -85,9 +71,9 @@ RampSoakReadJob::RampSoakReadJob(int slot, JobReport report)
 
 JobRequest RampSoakReadJob::next(const MonitorState& state) {
   const int model = state.Slots[slot()].modelCode();
-  if (model == 6) return read(kModel6RampSoakRegister + m_count);
+  if (model == 6) return JobRequest::read(kModel6RampSoakRegister + m_count);
   if (!m_upload.ended()) return m_upload.next(state);
-  return read(kRampSoakStreamRegister);
+  return JobRequest::read(kRampSoakStreamRegister);
 }
 
 void RampSoakReadJob::taken(MonitorState& state, int word) {

@@ -6,24 +6,12 @@ int unlockRegister(int modelCode) {
   return modelCode == 0 ? kUnlockRegisterModel0 : kUnlockRegister;
 }
 
-namespace {
 JobRequest unlockRequest(const MonitorState& state, int slot) {
-  JobRequest r;
-  r.function = comm::kWriteSingle;
-  r.reg = unlockRegister(state.Slots[slot].modelCode());
-  r.operand = kFactoryUnlockCode;
+  JobRequest r =
+      JobRequest::write(unlockRegister(state.Slots[slot].modelCode()), kFactoryUnlockCode);
   r.unlock = true;
   return r;
 }
-
-JobRequest writeRequest(int reg, int value) {
-  JobRequest r;
-  r.function = comm::kWriteSingle;
-  r.reg = reg;
-  r.operand = value;
-  return r;
-}
-}  // namespace
 
 JobRequest UnlockJob::next(const MonitorState& state) {
   return unlockRequest(state, slot());
@@ -47,7 +35,7 @@ bool WriteJob::supersedes(const Job& queued) const {
 }
 
 JobRequest WriteJob::next(const MonitorState& state) {
-  return m_unlocking ? unlockRequest(state, slot()) : writeRequest(m_reg, m_value);
+  return m_unlocking ? unlockRequest(state, slot()) : JobRequest::write(m_reg, m_value);
 }
 
 void WriteJob::taken(MonitorState& state, int /*word*/) {
@@ -70,7 +58,7 @@ WriteSequenceJob::WriteSequenceJob(int slot, std::string_view name, std::vector<
 JobRequest WriteSequenceJob::next(const MonitorState& state) {
   const WriteStep& step = m_steps[m_done];
   if (step.unlockFirst && !m_unlocked) return unlockRequest(state, slot());
-  JobRequest r = writeRequest(step.reg, step.value);
+  JobRequest r = JobRequest::write(step.reg, step.value);
   r.longTimeout = step.longTimeout;
   return r;
 }

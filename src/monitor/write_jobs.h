@@ -10,6 +10,8 @@ namespace velkor::monitor {
 inline constexpr int kUnlockRegisterModel0 = 0x471B;
 inline constexpr int kUnlockRegister = 0x472A;
 int unlockRegister(int modelCode);
+// The factory unlock write for the controller in slot.
+JobRequest unlockRequest(const MonitorState& state, int slot);
 
 // The factory unlock alone, raised by the polling loop before the factory kinds.
 class UnlockJob : public Job {
