@@ -40,20 +40,6 @@ bool takeCommon(const std::string& a, const std::string& v, LineOptions& line, i
   return false;
 }
 
-// A file's signature comes from its trailer bytes: one from a hostile file must not put control
-// characters on the terminal.
-std::string printable(std::string text) {
-  for (char& c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F) c = '?';
-  }
-  return text;
-}
-
-std::string signature(const monitor::ParameterSet& set) {
-  return printable(monitor::deviceSignature(set));
-}
-
 std::string firmwareText(int firmware) {
   char text[16];
   std::snprintf(text, sizeof text, "%d.%02X", (firmware >> 8) & 0xFF, firmware & 0xFF);
@@ -368,12 +354,12 @@ void BackupRun::controllerReady() {
 
 void BackupRun::finished() {
   const monitor::ParameterSet& set = state().Parameters;
-  out()(signature(set) + std::string(comm::msg::UploadedIntoBuffer));
+  out()(monitor::deviceSignature(set) + std::string(comm::msg::UploadedIntoBuffer));
   if (const std::string why = backup::writeParFile(m_args.out, set); !why.empty()) {
     fail(std::string(comm::msg::FailToSaveFile), why);
     return;
   }
-  out()(signature(set) + std::string(comm::msg::SavedToFile));
+  out()(monitor::deviceSignature(set) + std::string(comm::msg::SavedToFile));
   err()(std::to_string(set.fileLength()) + " bytes in " + m_args.out.string());
   succeed();
 }
@@ -431,7 +417,7 @@ void RestoreRun::controllerReady() {
       break;
   }
   state().Parameters = read.set;
-  out()(signature(state().Parameters) + std::string(comm::msg::LoadedParameters));
+  out()(monitor::deviceSignature(state().Parameters) + std::string(comm::msg::LoadedParameters));
   CommandLineDialogs dialogs(m_args.yes, err());
   std::optional<std::vector<monitor::WriteStep>> steps =
       backup::confirmDownload(state(), m_args.all, dialogs);
