@@ -1,0 +1,1 @@
+#include "recorder/record_file.h"

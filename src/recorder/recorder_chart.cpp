@@ -1,0 +1,1 @@
+#include "recorder/recorder_chart.h"

@@ -1,0 +1,1 @@
+#include "recorder/sampling_engine.h"
