@@ -42,6 +42,7 @@ class RecordWriter {
 
   const TimeOfDaySource& m_time;
   int m_fd = -1;
+  long long m_length = 0;  // bytes of whole records on disk; a failed write is cut back to it
   RecordFormat m_format = RecordFormat::Binary;
 };
 
