@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comm/clock.h"
 #include "comm/frame.h"
@@ -31,7 +32,8 @@ enum RecorderCode : int {
 int checkRecorderReply(comm::Framing framing, std::uint8_t address, int status,
                        std::span<const std::uint8_t> reply, int& value);
 
-// "DEVICE " + " " + slot number 1..10 + the text of the code.
+// ErrMess for a failed transaction of slot 0..9: "DEVICE ", " ", the slot's number 1..10 and
+// the text of the code, with nothing between them.
 std::string recorderErrorText(int slot, int code);
 
 // What a sampling run tells the window (and the file writer).
@@ -69,11 +71,15 @@ class SamplingEngine : public comm::RecorderLinkListener {
 
   SamplingEngine(comm::SerialPort& port, const comm::Clock& clock, comm::RepeatingTimer& timer,
                  const TimeOfDaySource& time, RecorderSlots& slots, SamplingObserver& observer);
+  // Gives the port and the owner word back, whatever it was doing.
+  ~SamplingEngine() override;
+  SamplingEngine(const SamplingEngine&) = delete;
+  SamplingEngine& operator=(const SamplingEngine&) = delete;
 
   comm::RecorderLink& link() { return m_link; }
 
-  // Takes the addresses already in the slots; false (and nothing started) when all are 0 or
-  // the port cannot be opened (openError says why).
+  // Takes the addresses already in the slots; false (and nothing started) when all are 0, the
+  // port cannot be opened (openError says why) or a recording runs already.
   bool start(const Line& line, int samplePeriod);
   // The stop branch: clears the slots' counts, stops the timer, releases the port.
   void stop();
@@ -87,6 +93,8 @@ class SamplingEngine : public comm::RecorderLinkListener {
   int errorCode() const { return m_errorCode; }
   const SampleRecord& record() const { return m_record; }
   const std::string& openError() const { return m_openError; }
+  // Settings the device could not take at the last open; the port is open anyway.
+  const std::vector<std::string>& openWarnings() const { return m_openWarnings; }
   // The timer's interval for a sample period: 0 is half a second.
   static int intervalMs(int samplePeriod);
 
@@ -94,7 +102,15 @@ class SamplingEngine : public comm::RecorderLinkListener {
   void onPortLost(std::string_view message) override;
 
  private:
-  // ...
+  void send(bool afterReply);
+  void goodReply(int value);
+  void failedTransaction(int code);
+  // The next slot after from with an address, or kSlotCount.
+  int nextSampled(int from) const;
+  void endCycle();
+  // The stop branch, then the observer is told why.
+  void stopBecause(std::string_view reason);
+
   comm::RecorderLink m_link;
   comm::RepeatingTimer& m_timer;
   const TimeOfDaySource& m_time;
@@ -107,6 +123,7 @@ class SamplingEngine : public comm::RecorderLinkListener {
   long long m_sampleCount = 0;
   SampleRecord m_record{};
   std::string m_openError;
+  std::vector<std::string> m_openWarnings;
 };
 
 }  // namespace velkor::recorder
