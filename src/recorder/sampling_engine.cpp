@@ -196,6 +196,7 @@ void SamplingEngine::sampleTick() {
 }
 
 void SamplingEngine::send(bool afterReply) {
+  if (m_currentSlot >= kSlotCount) return;
   const auto address = m_slots[static_cast<std::size_t>(m_currentSlot)].address;
   m_link.send(comm::buildRequest(m_line.framing, address, comm::kReadHolding, kProcessValueRegister,
                                  kReadCount),
