@@ -13,7 +13,8 @@
 namespace velkor::recorder {
 
 // Where the chart lies in its image, from the form height (s = height / 600, integer division
-// of each product): columns = plot right - plot left, kept within 1..1800.
+// of each product): columns = plot right - plot left, kept within 1..1800. A form taller than
+// 1500 is laid out as 1500 tall (1800 columns); a height of 0 or less still gives one column.
 struct ChartGeometry {
   int plotLeft = 35, plotRight = 755, plotTop = 5, plotBottom = 345;
   int imageWidth = 795, imageHeight = 365;
@@ -56,7 +57,7 @@ class RecorderChart {
   // Recording.
   void storeValue(int slot, int value, long long sampleCount);
   void storeTime(long long sampleCount, const TimeBytes& time);
-  // The skipped slot's value at the drawing column becomes 0.
+  // The skipped slot's value in the column of the coming sample becomes 0.
   void zeroAtDrawingColumn(int slot);
   // The end of a cycle: draws sample sampleCount (prepares the chart for the first, redraws when
   // an Auto range grew).
@@ -71,17 +72,38 @@ class RecorderChart {
   void seek(const ReplayStore& store, long long position);
 
   // For tests and the benchmark.
-  int column(long long sample) const { return static_cast<int>(sample % m_geometry.columns); }
+  int column(long long sample) const;
   int columnValue(int slot, int column) const;
+  const TimeBytes& columnTime(int column) const;
   int runningMax(int slot) const { return m_max[static_cast<std::size_t>(slot)]; }
   int runningMin(int slot) const { return m_min[static_cast<std::size_t>(slot)]; }
-  int topValue() const { return m_top; }
-  int bottomValue() const { return m_bottom; }
-  int factor() const { return m_k; }
+  int lastY(int slot) const { return m_lastY[static_cast<std::size_t>(slot)]; }
+  // Fix limits may be any whole number an int holds, so the scale is kept in long long.
+  long long topValue() const { return m_top; }
+  long long bottomValue() const { return m_bottom; }
+  long long factor() const { return m_k; }
   bool divideMode() const { return m_divide; }
   int drawingColumn() const { return m_x; }
 
  private:
+  bool drawn(int slot) const;
+  // The chart's own steps: a fresh image scaled for the ring up to newest (-1: none), the Auto
+  // growth test, and one column.
+  void prepare(long long newest);
+  bool readFixLimits();
+  bool grew();
+  void scaleFor(long long hi, long long lo);
+  void drawGrid();
+  void drawColumn(long long sample);
+  long long rawRow(long long value) const;
+  int rowOf(int value) const;
+  void recomputeExtremes();
+  void updateExtremes(int slot, int value);
+
+  void fill(int x0, int y0, int x1, int y1, Rgb colour);
+  void line(int x0, int y0, int x1, int y1, Rgb colour, int width, bool dotted);
+  void text(int x, int y, std::string_view text, Rgb colour);
+
   RecorderSlots& m_slots;
   screen::ControlStates& m_states;
   ChartCanvas* m_canvas = nullptr;
@@ -95,8 +117,9 @@ class RecorderChart {
   std::array<TimeBytes, kMaxColumns> m_times{};
   std::array<int, kSlotCount> m_max{}, m_min{}, m_lastY{};
   int m_x = 0;
-  int m_top = 0, m_bottom = 0, m_base = 0, m_k = 1;
+  long long m_top = 0, m_bottom = 0, m_base = 0, m_k = 1;
   bool m_divide = false;
+  long long m_lastSample = -1;  // the newest complete sample (its time stored or drawn)
 };
 
 }  // namespace velkor::recorder

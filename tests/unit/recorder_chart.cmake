@@ -1,1 +1,1 @@
-# (filled by its topic)
+velkor_unit_test(recorder_chart velkor_recorder)
