@@ -13,6 +13,8 @@ MachineApp::MachineApp() {
   parts.dialogs = &m_dialogs;
   parts.monitorPort = &m_monitorPort;
   parts.setupPort = &m_setupPort;
+  parts.recorderPort = &m_recorderPort;
+  parts.recorderTimer = &m_recorderTimer;
   parts.clock = &m_clock;
   parts.devices = comm::systemSerialDeviceMap();
   m_app = std::make_unique<VelkorApp>(std::move(parts));

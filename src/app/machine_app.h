@@ -4,6 +4,7 @@
 
 #include "app/qt_dialogs.h"
 #include "app/velkor_app.h"
+#include "comm/qt/qt_repeating_timer.h"
 #include "comm/qt/qt_serial_port.h"
 #include "comm/steady_clock.h"
 
@@ -23,6 +24,8 @@ class MachineApp {
   QtDialogs m_dialogs;
   comm::QtSerialPort m_monitorPort;
   comm::QtSerialPort m_setupPort;
+  comm::QtSerialPort m_recorderPort;
+  comm::QtRepeatingTimer m_recorderTimer;
   comm::SteadyClock m_clock;
   std::unique_ptr<VelkorApp> m_app;
 };

@@ -24,6 +24,7 @@ class QtDialogs : public comm::Dialogs {
   static QString qtFilter(std::string_view filter);
 
  private:
+  QWidget* parentNow() const;
   QWidget* m_parent;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "monitor/ui/monitor_window.h"
+#include "recorder/ui/recorder_window.h"
 
 namespace velkor::app {
 
@@ -21,9 +22,37 @@ VelkorApp::VelkorApp(Parts parts) : m_parts(std::move(parts)), m_shell(m_parts.f
     return line;
   });
   m_main->setMonitorWindow(&m_monitor->window());
+  makeRecorder();
+}
+
+void VelkorApp::makeRecorder() {
+  if (!m_parts.recorderPort || !m_parts.recorderTimer) return;
+  recorder::RecorderScreen::Parts parts;
+  parts.port = m_parts.recorderPort;
+  parts.clock = m_parts.clock;
+  parts.timer = m_parts.recorderTimer;
+  parts.time = &m_localTime;
+  parts.dialogs = m_parts.dialogs;
+  parts.ownerWord = m_shell.ownerWord();
+  parts.line = [this] {
+    recorder::SamplingEngine::Line line;
+    line.settings = comm::lineSettingsFor(m_shell.settings(), m_parts.devices);
+    line.framing = m_shell.settings().rtu ? comm::Framing::Rtu : comm::Framing::Ascii;
+    return line;
+  };
+  m_recorder = std::make_unique<recorder::RecorderScreen>(std::move(parts));
+  m_main->setRecorderCommand([this] { openRecorder(); });
+}
+
+void VelkorApp::openRecorder() {
+  // Made at each opening, modal, and gone when closed; the recording's state stays.
+  ui::RecorderWindow window(*m_recorder, m_main.get());
+  window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  window.exec();
 }
 
 VelkorApp::~VelkorApp() {
+  m_recorder.reset();
   m_monitor.reset();
   m_main.reset();
 }

@@ -7,8 +7,11 @@
 #include "app/shell.h"
 #include "comm/clock.h"
 #include "comm/dialogs.h"
+#include "comm/repeating_timer.h"
 #include "comm/serial_device_map.h"
 #include "comm/serial_port.h"
+#include "recorder/recorder_screen.h"
+#include "recorder/time_of_day.h"
 
 namespace velkor::app {
 
@@ -22,7 +25,9 @@ class VelkorApp {
     std::filesystem::path folder;      // working folder with the settings file
     comm::Dialogs* dialogs = nullptr;  // message boxes
     comm::SerialPort* monitorPort = nullptr;
-    comm::SerialPort* setupPort = nullptr;  // the port setup dialog's; none: no search
+    comm::SerialPort* setupPort = nullptr;          // the port setup dialog's; none: no search
+    comm::SerialPort* recorderPort = nullptr;       // the recorder's; none: no recorder
+    comm::RepeatingTimer* recorderTimer = nullptr;  // its sample and replay clock
     const comm::Clock* clock = nullptr;
     comm::SerialDeviceMap devices;  // which device each COM number opens
   };
@@ -33,16 +38,24 @@ class VelkorApp {
   Shell& shell() { return m_shell; }
   MainWindow& mainWindow() { return *m_main; }
   MonitorSession& monitor() { return *m_monitor; }
+  // The recorder's rules and state, kept for the whole run; none without a recorder port.
+  recorder::RecorderScreen* recorder() { return m_recorder.get(); }
   const comm::SerialDeviceMap& devices() const { return m_parts.devices; }
 
   // The main window, maximised.
   void show();
 
  private:
+  void makeRecorder();
+  void openRecorder();
+
+ private:
   Parts m_parts;
   Shell m_shell;
   std::unique_ptr<MainWindow> m_main;
   std::unique_ptr<MonitorSession> m_monitor;
+  recorder::LocalTimeOfDay m_localTime;
+  std::unique_ptr<recorder::RecorderScreen> m_recorder;
 };
 
 }  // namespace velkor::app

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -26,6 +27,8 @@
 #include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
 #include "portsetup/ui/protocol_dialog.h"
+#include "recorder/recorder_screen.h"
+#include "recorder/ui/recorder_window.h"
 
 namespace velkor::demo {
 
@@ -101,6 +104,49 @@ void addPortSetupShots(std::vector<Step>& steps, app::VelkorApp& application,
                    }});
 }
 
+// The recorder sampling the five demo controllers every half second while their processes settle,
+// saving to a file, then replaying that file; the line is free (the monitor is not running).
+void addRecorderShots(std::vector<Step>& steps, app::VelkorApp& application,
+                      const std::function<void(QWidget&, const char*)>& save,
+                      const QString& folder) {
+  recorder::RecorderScreen* screen = application.recorder();
+  if (!screen) return;
+  auto window = std::make_shared<std::unique_ptr<ui::RecorderWindow>>();
+  const std::string file = (folder + "/recorder_demo.rec").toStdString();
+  steps.push_back(
+      {0, [window, screen, &application, file] {
+         *window = std::make_unique<ui::RecorderWindow>(*screen, &application.mainWindow());
+         ui::RecorderWindow& w = **window;
+         w.resize(1280, 720);
+         w.show();
+         for (int slot = 0; slot < 5; ++slot)
+           w.findChild<QSpinBox*>("ComAddr" + QString::number(slot))->setValue(slot + 1);
+         w.findChild<QSpinBox*>("SampleTime")->setValue(0);
+         screen->armSavingTo(file);
+         w.findChild<QPushButton*>("StartBt")->click();
+       }});
+  steps.push_back({30'000,
+                   [window, save] {
+                     (*window)->refresh();
+                     save(**window, "recorder_recording.png");
+                     (*window)->findChild<QPushButton*>("StartBt")->click();
+                   },
+                   [screen] { return screen->engine().sampleCount() >= 70; }});
+  steps.push_back({0, [window, screen, file] {
+                     screen->replayFrom(file);
+                     (*window)->refresh();
+                     (*window)->findChild<QToolButton*>("PlayBt")->click();
+                   }});
+  steps.push_back({0,
+                   [window, screen, save] {
+                     (*window)->findChild<QToolButton*>("PauseBt")->click();
+                     save(**window, "recorder_replay.png");
+                     screen->replayPressed(false);
+                     window->reset();
+                   },
+                   [screen] { return screen->position() >= 50; }});
+}
+
 }  // namespace
 
 void takeWindowShots(app::VelkorApp& application, const QString& folder) {
@@ -129,6 +175,7 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
   }
   auto steps = std::make_shared<std::vector<Step>>();
   addPortSetupShots(*steps, application, save);
+  addRecorderShots(*steps, application, save, folder);
   ui::MonitorWindow& monitor = application.monitor().window();
   steps->push_back(
       {0, [&monitor] {

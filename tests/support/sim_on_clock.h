@@ -10,6 +10,7 @@
 #include "sim/sim_line.h"
 #include "support/simulated_serial_port.h"
 #include "support/virtual_clock.h"
+#include "support/virtual_repeating_timer.h"
 
 namespace velkor::testing {
 
@@ -104,6 +105,9 @@ struct SimRig : SimOnClock {
   void run(std::int64_t ms) { runFor(ms); }
   // The port setup dialog's own port, on the same line.
   comm::SimulatedSerialPort setupPort{clock, &simLine};
+  // The recorder's own port and its sample clock.
+  comm::SimulatedSerialPort recorderPort{clock, &simLine};
+  comm::VirtualRepeatingTimer recorderTimer{clock};
 };
 
 }  // namespace velkor::testing

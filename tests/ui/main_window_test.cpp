@@ -43,6 +43,8 @@ class MainWindowTest : public QObject {
     parts.dialogs = &dialogs;
     parts.monitorPort = &rig.port;
     parts.setupPort = &rig.setupPort;
+    parts.recorderPort = &rig.recorderPort;
+    parts.recorderTimer = &rig.recorderTimer;
     parts.clock = &rig.clock;
     parts.devices = testing::devicesAt(std::move(coms));
     return std::make_unique<app::VelkorApp>(std::move(parts));

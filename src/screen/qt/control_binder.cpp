@@ -190,7 +190,8 @@ void applyRadioGroup(QGroupBox* box, int index) {
 void applyText(QWidget* w, const ControlState& s) {
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (s.maxLength.isSet() && *s.maxLength > 0) edit->setMaxLength(*s.maxLength);
-    if (s.text.isSet()) edit->setText(qText(*s.text));
+    // The same text again would move the cursor of someone typing.
+    if (s.text.isSet() && edit->text() != qText(*s.text)) edit->setText(qText(*s.text));
     return;
   }
   if (!s.text.isSet()) return;

@@ -1,0 +1,76 @@
+#include "recorder/ui/chart_view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace velkor::ui {
+
+namespace {
+QColor qColourOf(recorder::Rgb rgb) {
+  return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
+}  // namespace
+
+ChartView::ChartView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setImageSize(795, 365);
+}
+
+void ChartView::setImageSize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (m_image.width() != width || m_image.height() != height) {
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+  }
+  setFixedSize(width, height);
+  update();
+}
+
+void ChartView::fill(int x0, int y0, int x1, int y1, recorder::Rgb colour) {
+  QPainter painter(&m_image);
+  painter.fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)), qColourOf(colour));
+  update();
+}
+
+void ChartView::line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int width, bool dotted) {
+  QPainter painter(&m_image);
+  QPen pen(qColourOf(colour));
+  pen.setWidth(width);
+  pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
+  painter.setPen(pen);
+  painter.drawLine(x0, y0, x1, y1);
+  update();
+}
+
+void ChartView::text(int x, int y, std::string_view text, recorder::Rgb colour) {
+  QPainter painter(&m_image);
+  painter.setFont(font());
+  painter.setPen(qColourOf(colour));
+  const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  painter.drawText(QRect(x, y, 400, 100), Qt::AlignLeft | Qt::AlignTop, q);
+  update();
+}
+
+void ChartView::shiftLeft(int x0, int y0, int x1, int y1) {
+  // Row by row in place: one column per sample must stay cheap.
+  x0 = std::clamp(x0, 1, m_image.width());
+  x1 = std::clamp(x1, x0, m_image.width());
+  y0 = std::clamp(y0, 0, m_image.height());
+  y1 = std::clamp(y1, y0, m_image.height());
+  const auto bytes = static_cast<std::size_t>(x1 - x0) * sizeof(QRgb);
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+    std::memmove(row + x0 - 1, row + x0, bytes);
+  }
+  update();
+}
+
+void ChartView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, m_image);
+}
+
+}  // namespace velkor::ui
