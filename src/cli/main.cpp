@@ -1,7 +1,8 @@
 // velkor-cli: the communication engines without windows. `probe` runs one transaction;
 // `monitor` polls controllers as the monitor window does; `search` looks for lost controllers;
 // `set-protocol` changes a controller's address and line settings; `backup` and `restore` copy a
-// controller's whole parameter set to a file and back.
+// controller's whole parameter set to a file and back; `record` samples process values into a
+// record file.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -19,13 +20,16 @@
 #include "cli/backup_command.h"
 #include "cli/monitor_command.h"
 #include "cli/probe.h"
+#include "cli/record_command.h"
 #include "cli/search_command.h"
 #include "cli/set_protocol_command.h"
 #include "comm/hex_text.h"
+#include "comm/qt/qt_repeating_timer.h"
 #include "comm/qt/qt_serial_port.h"
 #include "comm/qt/system_serial_ports.h"
 #include "comm/serial_device_map.h"
 #include "comm/steady_clock.h"
+#include "recorder/time_of_day.h"
 
 namespace {
 
@@ -246,6 +250,31 @@ int transferCommand(const Arguments& arguments) {
   return exitCode;
 }
 
+// Samples until the run time is over, Ctrl-C, or the recording ends by itself.
+int recordCommand(const cli::RecordArguments& arguments) {
+  const cli::ResolvedLine resolved = resolvedLineNoting(arguments);
+  const comm::LineSettings line = deviceLine(arguments, resolved);
+
+  comm::QtSerialPort port;
+  comm::SteadyClock clock;
+  comm::QtRepeatingTimer timer;
+  const recorder::LocalTimeOfDay timeOfDay;
+  int exitCode = cli::kExitFailed;
+  bool ended = false;
+  cli::RecordRun run(port, clock, timer, timeOfDay, resolved.framing(), arguments, printLine,
+                     printError, [&](int code) {
+                       exitCode = code;
+                       ended = true;
+                       QCoreApplication::exit(code);
+                     });
+  if (!run.start(line)) return exitCode;
+  const InterruptWatch interrupt([&] { run.finish(); });
+  if (arguments.seconds) QTimer::singleShot(*arguments.seconds * 1000, [&] { run.finish(); });
+  // An end told before the loop runs would be lost to it.
+  if (!ended) QCoreApplication::exec();
+  return exitCode;
+}
+
 struct Command {
   const char* name;
   std::string (*usage)();
@@ -284,6 +313,11 @@ const Command kCommands[] = {
        return parsedThen<cli::RestoreArguments>(
            cli::parseRestoreArguments(args), cli::restoreUsage(),
            transferCommand<cli::RestoreRun, cli::RestoreArguments>);
+     }},
+    {"record", cli::recordUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::RecordArguments>(cli::parseRecordArguments(args), cli::recordUsage(),
+                                               recordCommand);
      }},
 };
 
