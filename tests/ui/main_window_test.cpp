@@ -284,6 +284,43 @@ class MainWindowTest : public QObject {
     QCOMPARE(application->shell().owner(), comm::PortOwner::None);
   }
 
+  void theRecorderOwnsTheLineWhileItRecordsAndNotBeyondItsWindow() {
+    QTemporaryDir folder;
+    testing::ScriptedDialogs dialogs;
+    testing::SimRig rig;
+    auto application = startedOnCom1(folder, dialogs, rig);
+    QVERIFY(application);
+    app::MainWindow& main = application->mainWindow();
+    QVERIFY(main.findChild<QAction*>("RECODER1")->isEnabled());
+    bool opened = false;
+    comm::PortOwner whileRecording = comm::PortOwner::None;
+    testing::onNextModal([&](QWidget* modal) {
+      opened = modal->objectName() == "PRecord" &&
+               modal->windowTitle() == "Recorder Program" && modal->isMaximized();
+      modal->findChild<QPushButton*>("StartBt")->click();
+      rig.run(3000);
+      whileRecording = application->shell().owner();
+      modal->findChild<QToolButton*>("ExitBt3")->click();
+    });
+    main.showRecorder();
+    QVERIFY(opened);
+    QCOMPARE(whileRecording, comm::PortOwner::Recorder);
+    QCOMPARE(application->shell().owner(), comm::PortOwner::None);
+    QVERIFY(!application->recorder()->recording());
+    QVERIFY(application->recorder()->engine().sampleCount() >= 2);
+    QVERIFY(dialogs.silent());
+
+    // The monitor holding the line keeps the recorder out.
+    main.showMonitor();
+    application->monitor().window().findChild<QPushButton*>("RunBt0")->click();
+    rig.run(2000);
+    dialogs.informed.clear();
+    main.showRecorder();
+    QCOMPARE(dialogs.informed, std::vector<std::string>{"COM Port In Use !!!"});
+    application->monitor().window().close();
+    rig.run(2000);
+  }
+
   void scalingFollowsTheWindowHeight() {
     QTemporaryDir folder;
     testing::ScriptedDialogs dialogs;
