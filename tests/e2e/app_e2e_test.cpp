@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cstdlib>
@@ -14,11 +16,14 @@
 
 #include "app/main_window.h"
 #include "app/velkor_app.h"
+#include "comm/qt/qt_repeating_timer.h"
 #include "comm/qt/qt_serial_port.h"
 #include "comm/qt/system_serial_ports.h"
 #include "comm/steady_clock.h"
 #include "monitor/ui/monitor_window.h"
 #include "portsetup/ui/protocol_dialog.h"
+#include "recorder/recorder_screen.h"
+#include "recorder/ui/recorder_window.h"
 #include "support/scripted_dialogs.h"
 
 using namespace velkor;
@@ -80,6 +85,71 @@ class AppEndToEnd : public QObject {
       monitor.close();
       QTRY_COMPARE_WITH_TIMEOUT(application.shell().owner(), comm::PortOwner::None, 5000);
     }
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+  }
+
+  void recorderWindowRecordsTwoControllersOnAPseudoTerminalAndReplaysTheFile() {
+    QTemporaryDir folder;
+    const QString link = folder.filePath("COM1");
+    QProcess sim;
+    sim.setProgram(VELKOR_SIM);
+    sim.setArguments({"--link", link, "--device", "1:model=6", "--device", "7:model=1"});
+    sim.start();
+    QVERIFY(sim.waitForStarted(5000));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += sim.readAllStandardOutput()).contains("ready"), 10000);
+
+    testing::ScriptedDialogs dialogs;
+    comm::QtSerialPort port;
+    comm::QtRepeatingTimer timer;
+    comm::SteadyClock clock;
+    recorder::LocalTimeOfDay time;
+    comm::PortOwner owner = comm::PortOwner::None;
+    comm::LineSettings line;
+    line.device = link.toStdString();
+    recorder::RecorderScreen::Parts parts;
+    parts.port = &port;
+    parts.clock = &clock;
+    parts.timer = &timer;
+    parts.time = &time;
+    parts.dialogs = &dialogs;
+    parts.ownerWord = &owner;
+    parts.line = [&] { return recorder::SamplingEngine::Line{line, comm::Framing::Ascii}; };
+    recorder::RecorderScreen screen(std::move(parts));
+    const QString file = folder.filePath("run.csv");
+    {
+      ui::RecorderWindow window(screen);
+      window.show();
+      window.findChild<QSpinBox*>("ComAddr1")->setValue(7);
+      window.findChild<QSpinBox*>("SampleTime")->setValue(0);
+      dialogs.file = file.toStdString();
+      window.findChild<QToolButton*>("SaveBt")->click();
+      window.findChild<QPushButton*>("StartBt")->click();
+      QCOMPARE(owner, comm::PortOwner::Recorder);
+      QTRY_VERIFY_WITH_TIMEOUT(screen.engine().sampleCount() >= 6, 20000);
+      QVERIFY(window.findChild<QLabel*>("PV0")->text().contains('.'));
+      QVERIFY(window.findChild<QLabel*>("PV1")->text().contains('.'));
+      // Closing the window ends the recording and gives the line back.
+    }
+    QCOMPARE(owner, comm::PortOwner::None);
+    QVERIFY(!port.isOpen());
+    QVERIFY2(dialogs.silent(), dialogs.first().c_str());
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.front(), QByteArray("01,07,00,00,00,00,00,00,00,00,00,00\r"));
+    QVERIFY(lines.size() >= 7);
+    QCOMPARE(lines[1].count(','), 10);
+
+    ui::RecorderWindow window(screen);
+    window.show();
+    window.findChild<QToolButton*>("RePlayBt")->click();
+    QVERIFY(screen.replayLoaded());
+    QVERIFY(screen.store().total >= 6);
+    window.findChild<QToolButton*>("PlayBt")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.playing(), 5000);
+    QVERIFY(window.findChild<QToolButton*>("PlayBt")->isEnabled());
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
   }
