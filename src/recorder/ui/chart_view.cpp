@@ -22,6 +22,7 @@ void ChartView::setImageSize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   if (m_image.width() != width || m_image.height() != height) {
+    endPainting();
     m_image = QImage(width, height, QImage::Format_RGB32);
     m_image.fill(Qt::white);
   }
@@ -29,14 +30,27 @@ void ChartView::setImageSize(int width, int height) {
   update();
 }
 
+QPainter& ChartView::painter() {
+  // One painter for a run of drawing calls: opening one per line would cost more than the line.
+  if (!m_painter.isActive()) {
+    m_painter.begin(&m_image);
+    m_painter.setFont(font());
+  }
+  return m_painter;
+}
+
+void ChartView::endPainting() {
+  if (m_painter.isActive()) m_painter.end();
+}
+
 void ChartView::fill(int x0, int y0, int x1, int y1, recorder::Rgb colour) {
-  QPainter painter(&m_image);
+  QPainter& painter = this->painter();
   painter.fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)), qColourOf(colour));
   update();
 }
 
 void ChartView::line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int width, bool dotted) {
-  QPainter painter(&m_image);
+  QPainter& painter = this->painter();
   QPen pen(qColourOf(colour));
   pen.setWidth(width);
   pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
@@ -46,8 +60,7 @@ void ChartView::line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int w
 }
 
 void ChartView::text(int x, int y, std::string_view text, recorder::Rgb colour) {
-  QPainter painter(&m_image);
-  painter.setFont(font());
+  QPainter& painter = this->painter();
   painter.setPen(qColourOf(colour));
   const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   painter.drawText(QRect(x, y, 400, 100), Qt::AlignLeft | Qt::AlignTop, q);
@@ -55,6 +68,7 @@ void ChartView::text(int x, int y, std::string_view text, recorder::Rgb colour) 
 }
 
 void ChartView::shiftLeft(int x0, int y0, int x1, int y1) {
+  endPainting();
   // Row by row in place: one column per sample must stay cheap.
   x0 = std::clamp(x0, 1, m_image.width());
   x1 = std::clamp(x1, x0, m_image.width());
@@ -69,6 +83,7 @@ void ChartView::shiftLeft(int x0, int y0, int x1, int y1) {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
+  endPainting();
   QPainter painter(this);
   painter.drawImage(0, 0, m_image);
 }

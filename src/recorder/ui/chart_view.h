@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include "recorder/chart_canvas.h"
@@ -16,7 +17,11 @@ class ChartView : public QWidget, public recorder::ChartCanvas {
 
   // The image takes this size (cleared to white); the widget keeps it as its fixed size.
   void setImageSize(int width, int height);
-  const QImage& image() const { return m_image; }
+  // The image with everything drawn so far.
+  const QImage& image() {
+    endPainting();
+    return m_image;
+  }
 
   void fill(int x0, int y0, int x1, int y1, recorder::Rgb colour) override;
   void line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int width, bool dotted) override;
@@ -27,7 +32,11 @@ class ChartView : public QWidget, public recorder::ChartCanvas {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QPainter& painter();
+  void endPainting();
+
   QImage m_image;
+  QPainter m_painter;
 };
 
 }  // namespace velkor::ui
