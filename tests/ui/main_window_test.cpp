@@ -321,6 +321,20 @@ class MainWindowTest : public QObject {
     rig.run(2000);
   }
 
+  void fileFiltersMatchBothCasesOfTheirExtensions() {
+    const struct {
+      const char* filter;
+      const char* qt;
+    } cases[] = {
+        {"Parameters backup files (*.par)|*.PAR",
+         "Parameters backup files (*.par) (*.PAR *.par)"},
+        {"Record files (*.rec)|*.REC|Comma Seprated Values (*.csv)|*.csv",
+         "Record files (*.rec) (*.REC *.rec);;Comma Seprated Values (*.csv) (*.csv *.CSV)"},
+        {"no bar", "no bar"},
+    };
+    for (const auto& c : cases) QCOMPARE(app::QtDialogs::qtFilter(c.filter), QString(c.qt));
+  }
+
   void scalingFollowsTheWindowHeight() {
     QTemporaryDir folder;
     testing::ScriptedDialogs dialogs;
