@@ -235,7 +235,7 @@ void RecordRun::cycleEnded(const recorder::SampleRecord& record, const recorder:
         std::to_string(m_inFile) + " samples; sampling goes on without saving");
 }
 
-void RecordRun::recordingStopped(std::string_view reason) {
+void RecordRun::recordingStopped(recorder::StopCause, std::string_view reason) {
   m_writer.close();
   m_err("recording stopped: " + std::string(reason));
   end(kExitFailed);

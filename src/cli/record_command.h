@@ -68,7 +68,7 @@ class RecordRun : private recorder::SamplingObserver {
   void cycleEnded(const recorder::SampleRecord& record, const recorder::TimeBytes& time,
                   long long sampleCount, bool& clearRecord) override;
   void sampleCounted(long long) override {}
-  void recordingStopped(std::string_view reason) override;
+  void recordingStopped(recorder::StopCause cause, std::string_view reason) override;
 
   comm::RepeatingTimer& m_timer;
   comm::Framing m_framing;

@@ -317,11 +317,12 @@ void RecorderScreen::sampleCounted(long long sampleCount) {
   changed();
 }
 
-void RecorderScreen::recordingStopped(std::string_view reason) {
+void RecorderScreen::recordingStopped(StopCause cause, std::string_view reason) {
   m_writer.close();
   showStopped();
   changed();
-  if (!reason.empty()) m_parts.dialogs->inform(reason);
+  // Slots given up show as red address boxes; a line gone away needs saying.
+  if (cause == StopCause::PortLost) m_parts.dialogs->inform(reason);
 }
 
 // ---- saving

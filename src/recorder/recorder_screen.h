@@ -101,7 +101,7 @@ class RecorderScreen : private SamplingObserver {
                   bool& clearRecord) override;
   void slotSkipped(int slot) override;
   void sampleCounted(long long sampleCount) override;
-  void recordingStopped(std::string_view reason) override;
+  void recordingStopped(StopCause cause, std::string_view reason) override;
 
   void onTimer();
   void startRecording();

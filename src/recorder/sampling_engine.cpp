@@ -184,9 +184,9 @@ void SamplingEngine::stop() {
   m_link.close();
 }
 
-void SamplingEngine::stopBecause(std::string_view reason) {
+void SamplingEngine::stopBecause(StopCause cause, std::string_view reason) {
   stop();
-  m_observer.recordingStopped(reason);
+  m_observer.recordingStopped(cause, reason);
 }
 
 void SamplingEngine::sampleTick() {
@@ -247,7 +247,8 @@ void SamplingEngine::failedTransaction(int code) {
   m_currentSlot = nextSampled(failed);
   if (m_currentSlot < kSlotCount) return;
   endCycle();
-  if (m_recording && m_currentSlot == kSlotCount) stopBecause(kEverySlotGivenUp);
+  if (m_recording && m_currentSlot == kSlotCount)
+    stopBecause(StopCause::EverySlotGivenUp, kEverySlotGivenUp);
 }
 
 void SamplingEngine::endCycle() {
@@ -270,7 +271,7 @@ void SamplingEngine::onPortLost(std::string_view message) {
     m_link.close();
     return;
   }
-  stopBecause(std::string(kPortLost) + std::string(message));
+  stopBecause(StopCause::PortLost, std::string(kPortLost) + std::string(message));
 }
 
 }  // namespace velkor::recorder

@@ -36,6 +36,12 @@ int checkRecorderReply(comm::Framing framing, std::uint8_t address, int status,
 // the text of the code, with nothing between them.
 std::string recorderErrorText(int slot, int code);
 
+// Why a recording ended by itself.
+enum class StopCause {
+  EverySlotGivenUp,  // the window shows it by the red address boxes alone
+  PortLost,          // worth a message: the line went away
+};
+
 // What a sampling run tells the window (and the file writer).
 class SamplingObserver {
  public:
@@ -57,7 +63,7 @@ class SamplingObserver {
   virtual void sampleCounted(long long sampleCount) = 0;
   // The recording ended by itself (every slot given up) or because the port was lost; the
   // engine is stopped and the port released.
-  virtual void recordingStopped(std::string_view reason) = 0;
+  virtual void recordingStopped(StopCause cause, std::string_view reason) = 0;
 };
 
 // Samples the process value of up to ten controllers at the sample period, one request at a
@@ -109,7 +115,7 @@ class SamplingEngine : public comm::RecorderLinkListener {
   int nextSampled(int from) const;
   void endCycle();
   // The stop branch, then the observer is told why.
-  void stopBecause(std::string_view reason);
+  void stopBecause(StopCause cause, std::string_view reason);
 
   comm::RecorderLink m_link;
   comm::RepeatingTimer& m_timer;

@@ -52,7 +52,10 @@ struct Observed : SamplingObserver {
   }
   void slotSkipped(int slot) override { skipped.push_back(slot); }
   void sampleCounted(long long count) override { counted.push_back(count); }
-  void recordingStopped(std::string_view reason) override { stopped.emplace_back(reason); }
+  void recordingStopped(StopCause cause, std::string_view reason) override {
+    causes.push_back(cause);
+    stopped.emplace_back(reason);
+  }
 
   std::vector<std::string> texts() const {
     std::vector<std::string> t;
@@ -69,6 +72,7 @@ struct Observed : SamplingObserver {
   std::vector<int> skipped;
   std::vector<long long> counted;
   std::vector<std::string> stopped;
+  std::vector<StopCause> causes;
 };
 
 // The engine with everything real but time; the timer's handler is the window's, here a tick.
@@ -313,6 +317,7 @@ TEST(RecorderOnSim, TheOnlySlotGivenUpStopsTheRecordingAndReleasesThePort) {
   EXPECT_EQ(r.owner, comm::PortOwner::Recorder);
   ASSERT_TRUE(r.runUntil([&] { return !r.observed.stopped.empty(); }));
   EXPECT_EQ(r.observed.stopped, std::vector<std::string>{"every device has been given up"});
+  EXPECT_EQ(r.observed.causes, std::vector<StopCause>{StopCause::EverySlotGivenUp});
   EXPECT_EQ(r.observed.texts(),
             std::vector<std::string>(3, "DEVICE  1Received data time out error"));
   ASSERT_EQ(r.observed.cycles.size(), 1u);
@@ -429,6 +434,7 @@ TEST(RecorderOnSim, APortLostMidRunStopsTheRecordingAndSaysWhy) {
   ASSERT_TRUE(r.runUntil([&] { return r.engine->awaitingReply(); }));
   r.port.vanish("device removed");
   EXPECT_EQ(r.observed.stopped, std::vector<std::string>{"port lost: device removed"});
+  EXPECT_EQ(r.observed.causes, std::vector<StopCause>{StopCause::PortLost});
   r.expectReleased();
   const std::size_t sent = r.port.written().size();
   EXPECT_TRUE(r.runUntilQuiet());
