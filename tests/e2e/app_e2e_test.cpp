@@ -28,6 +28,17 @@
 
 using namespace velkor;
 
+// Starts velkor-sim with arguments and waits until it says its link is ready.
+bool simulatorReady(QProcess& sim, const QStringList& arguments) {
+  sim.setProgram(VELKOR_SIM);
+  sim.setArguments(arguments);
+  sim.start();
+  if (!sim.waitForStarted(5000)) return false;
+  QByteArray said;
+  return QTest::qWaitFor([&] { return (said += sim.readAllStandardOutput()).contains("ready"); },
+                         10000);
+}
+
 class AppEndToEnd : public QObject {
   Q_OBJECT
 
@@ -36,12 +47,7 @@ class AppEndToEnd : public QObject {
     QTemporaryDir folder;
     const QString link = folder.filePath("COM1");
     QProcess sim;
-    sim.setProgram(VELKOR_SIM);
-    sim.setArguments({"--link", link, "--device", "1:model=6", "--pace"});
-    sim.start();
-    QVERIFY(sim.waitForStarted(5000));
-    QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += sim.readAllStandardOutput()).contains("ready"), 10000);
+    QVERIFY(simulatorReady(sim, {"--link", link, "--device", "1:model=6", "--pace"}));
 
     ::setenv("VELKOR_COM1", link.toLocal8Bit().constData(), 1);
     {
@@ -93,12 +99,8 @@ class AppEndToEnd : public QObject {
     QTemporaryDir folder;
     const QString link = folder.filePath("COM1");
     QProcess sim;
-    sim.setProgram(VELKOR_SIM);
-    sim.setArguments({"--link", link, "--device", "1:model=6", "--device", "7:model=1"});
-    sim.start();
-    QVERIFY(sim.waitForStarted(5000));
-    QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += sim.readAllStandardOutput()).contains("ready"), 10000);
+    QVERIFY(
+        simulatorReady(sim, {"--link", link, "--device", "1:model=6", "--device", "7:model=1"}));
 
     testing::ScriptedDialogs dialogs;
     comm::QtSerialPort port;
@@ -158,13 +160,8 @@ class AppEndToEnd : public QObject {
     QTemporaryDir folder;
     const QString link = folder.filePath("COM1");
     QProcess sim;
-    sim.setProgram(VELKOR_SIM);
-    sim.setArguments({"--link", link, "--device", "3:model=6", "--device",
-                      "12:model=1,settings=9600,8,N,1,RTU"});
-    sim.start();
-    QVERIFY(sim.waitForStarted(5000));
-    QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += sim.readAllStandardOutput()).contains("ready"), 10000);
+    QVERIFY(simulatorReady(sim, {"--link", link, "--device", "3:model=6", "--device",
+                                 "12:model=1,settings=9600,8,N,1,RTU"}));
 
     testing::ScriptedDialogs dialogs;
     comm::QtSerialPort port;
