@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace velkor::ui {
@@ -51,6 +52,14 @@ void ChartView::fill(int x0, int y0, int x1, int y1, recorder::Rgb colour) {
 
 void ChartView::line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int width, bool dotted) {
   QPainter& painter = this->painter();
+  if (!dotted && width == 2 && std::abs(x1 - x0) <= 1) {
+    // A chart column: the band a 2-pixel pen would stroke, filled at once (a whole redraw is
+    // thousands of these).
+    const int top = std::min(y0, y1);
+    painter.fillRect(std::min(x0, x1), top - 1, 2, std::abs(y1 - y0) + 2, qColourOf(colour));
+    update();
+    return;
+  }
   QPen pen(qColourOf(colour));
   pen.setWidth(width);
   pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
