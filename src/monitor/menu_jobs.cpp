@@ -4,6 +4,7 @@ namespace velkor::monitor {
 
 namespace {
 constexpr int kSelectItem = 0x2000;
+constexpr int kPropertyShift = 12;
 
 // The menu bar's position after index items.
 int menuBarPosition(int index) {
@@ -70,24 +71,46 @@ void MenuReadAllJob::taken(MonitorState& state, int word) {
   m_reader.start(menuItemCode(m_index));
 }
 
-JobRequest MenuWriteAllJob::next(const MonitorState& state) {
-  const auto at = static_cast<std::size_t>(m_index);
-  const int code = menuItemCode(m_index);
-  if (!m_levelPhase) {
-    return JobRequest::write(kMenuItemRegister, (state.MenuHides[at] << 12) | code);
+MenuWriteAllJob::MenuWriteAllJob(int slot, const MenuColumn& levels, const MenuColumn& hides,
+                                 JobReport report)
+    : Job(slot, std::move(report)) {
+  for (int index = 0; index < kMenuItemCount; ++index) {
+    const auto at = static_cast<std::size_t>(index);
+    const int code = menuItemCode(index);
+    if (isMenuHide(hides[at])) {
+      m_steps.push_back({index, kMenuItemRegister, hides[at] << kPropertyShift | code});
+    }
+    if (isMenuLevel(levels[at])) {
+      m_steps.push_back({index, kMenuLevelRegister, levels[at] << kPropertyShift | code});
+    }
   }
-  return JobRequest::write(kMenuLevelRegister, (state.MenuLevels[at] << 12) | code);
+  if (m_steps.empty()) finish(JobEnd::Finished);
+}
+
+JobRequest MenuWriteAllJob::next(const MonitorState& /*state*/) {
+  const Step& step = m_steps[m_done];
+  return JobRequest::write(step.reg, step.value);
 }
 
 void MenuWriteAllJob::taken(MonitorState& /*state*/, int /*word*/) {
-  if (!m_levelPhase) {
-    m_levelPhase = true;
+  const int index = m_steps[m_done].index;
+  m_done += 1;
+  if (m_done >= m_steps.size()) {
+    setProgress(menuBarPosition(kMenuItemCount));
+    finish(JobEnd::Finished);
     return;
   }
-  m_levelPhase = false;
-  m_index += 1;
-  setProgress(menuBarPosition(m_index));
-  if (m_index >= kMenuItemCount) finish(JobEnd::Finished);
+  // The bar moves once an item's last write is echoed.
+  if (m_steps[m_done].index != index) setProgress(menuBarPosition(index + 1));
+}
+
+JobRequest MenuWriteOneJob::next(const MonitorState& /*state*/) {
+  return JobRequest::write(m_reg, m_value);
+}
+
+void MenuWriteOneJob::taken(MonitorState& /*state*/, int /*word*/) {
+  setProgress(1000);
+  finish(JobEnd::Finished);
 }
 
 }  // namespace velkor::monitor
