@@ -80,7 +80,7 @@ screen::ControlStates designedWindow(std::vector<std::string> cells) {
 MenuProperties::MenuProperties(const monitor::MonitorState& monitor, comm::Dialogs& dialogs)
     : m_monitor(monitor),
       m_dialogs(dialogs),
-      m_states(designedWindow(gridCells(m_table, m_shown))),
+      m_states(designedWindow(gridCells(MenuTable{}, ShownRows{}))),
       m_self(std::make_shared<MenuProperties*>(this)) {}
 
 MenuProperties::~MenuProperties() = default;
