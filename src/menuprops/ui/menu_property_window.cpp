@@ -1,6 +1,7 @@
 #include "menuprops/ui/menu_property_window.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +25,12 @@ MenuPropertyWindow::MenuPropertyWindow(menuprops::MenuProperties& rules,
       m_engine(engine),
       m_binder(this) {
   m_ui->setupUi(this);
+  // The whole grid in view: its cells share the room, the row numbers keep a narrow column.
+  QHeaderView* columns = m_ui->MenuTable->horizontalHeader();
+  columns->setSectionResizeMode(QHeaderView::Stretch);
+  columns->setSectionResizeMode(0, QHeaderView::Fixed);
   m_ui->MenuTable->setColumnWidth(0, kRowNumberWidth);
+  m_ui->MenuTable->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   m_binder.applyAll(m_rules.states());
   m_rules.states().take();
   m_rules.setChangeListener([this] { refresh(); });
