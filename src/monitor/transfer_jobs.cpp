@@ -16,6 +16,9 @@ constexpr int kRampSoakStreamRegister = 0x474D;
 constexpr int kModel6RampSoakRegister = 0x1200;
 constexpr int kModel6RampSoakReplies = 560;
 constexpr int kModel6RampSoakWords = 512;
+// Start pattern, then the last steps, loop counts and link patterns of patterns 0..7.
+constexpr int kStreamPatternFirstRegister = 0x4767;
+constexpr int kStreamPatternRegisters = 25;
 
 }  // namespace
 
@@ -53,7 +56,7 @@ void UploadJob::taken(MonitorState& state, int word) {
     m_set.bytes[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(low);
   }
   m_count += 1;
-  setProgress(m_count * 1000 / (m_halfScale ? 512 : all));
+  setProgress(m_count * 1000 / (m_progressScale > 0 ? m_progressScale : all));
   if (m_count >= all) {
     m_set.dataSize = setDataSizeFor(target);
     writeTrailer(m_set.bytes, static_cast<std::size_t>(m_set.dataSize), target.FamilyTag,
@@ -63,48 +66,68 @@ void UploadJob::taken(MonitorState& state, int word) {
   }
 }
 
-RampSoakReadJob::RampSoakReadJob(int slot, JobReport report)
+int RampSoakReadJob::total(int modelCode) {
+  return modelCode == 6 ? kModel6RampSoakReplies : 2 * kByteStreamReplies + kStreamPatternRegisters;
+}
+
+RampSoakReadJob::RampSoakReadJob(int slot, int modelCode, JobReport report)
     : Job(slot, std::move(report)),
+      m_model(modelCode),
       m_upload(slot, JobReport{[this](int permille) { setProgress(permille); }, {}}) {
-  m_upload.setHalfScale(true);
+  m_upload.setProgressScale(total(modelCode));
 }
 
 JobRequest RampSoakReadJob::next(const MonitorState& state) {
-  const int model = state.Slots[slot()].modelCode();
-  if (model == 6) return JobRequest::read(kModel6RampSoakRegister + m_count);
+  if (m_model == 6) return JobRequest::read(kModel6RampSoakRegister + m_count);
   if (!m_upload.ended()) return m_upload.next(state);
-  return JobRequest::read(kRampSoakStreamRegister);
+  if (m_count < kByteStreamReplies) return JobRequest::read(kRampSoakStreamRegister);
+  return JobRequest::read(kStreamPatternFirstRegister + m_count - kByteStreamReplies);
 }
 
 void RampSoakReadJob::taken(MonitorState& state, int word) {
   const Slot& target = state.Slots[slot()];
-  const int high = (word >> 8) & 0xFF;
-  const int low = word & 0xFF;
-  if (target.modelCode() == 6) {
+  // Identified as another model meanwhile: its registers mean something else.
+  if (target.modelCode() != m_model) {
+    finish(JobEnd::Stopped);
+    return;
+  }
+  const auto high = static_cast<std::uint8_t>((word >> 8) & 0xFF);
+  const auto low = static_cast<std::uint8_t>(word & 0xFF);
+  const auto count = static_cast<std::size_t>(m_count);
+  if (m_model == 6) {
     // Big-endian words first, then one byte per reply.
     if (m_count < kModel6RampSoakWords) {
-      state.RampSoakReadBuffer[2 * static_cast<std::size_t>(m_count)] =
-          static_cast<std::uint8_t>(high);
-      state.RampSoakReadBuffer[2 * static_cast<std::size_t>(m_count) + 1] =
-          static_cast<std::uint8_t>(low);
+      m_bytes[2 * count] = high;
+      m_bytes[2 * count + 1] = low;
     } else {
-      state.RampSoakReadBuffer[512 + static_cast<std::size_t>(m_count)] =
-          static_cast<std::uint8_t>(low);
+      m_bytes[kModel6PatternBytesAt + count - kModel6RampSoakWords] = low;
     }
     m_count += 1;
     setProgress(m_count * 1000 / kModel6RampSoakReplies);
-    if (m_count >= kModel6RampSoakReplies) finish(JobEnd::Finished);
+    if (m_count >= kModel6RampSoakReplies) {
+      state.RampSoakReadBuffer = m_bytes;
+      finish(JobEnd::Finished);
+    }
     return;
   }
   if (!m_upload.ended()) {
     m_upload.taken(state, word);
     return;
   }
-  state.RampSoakReadBuffer[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(low);
+  if (m_count < kByteStreamReplies) {
+    // Each reply carries its own byte index.
+    m_bytes[high] = low;
+  } else {
+    m_bytes[kStreamPatternBytesAt + count - kByteStreamReplies] = low;
+  }
   m_count += 1;
-  setProgress((m_count + 256) * 1000 / 512);
-  if (m_count >= kByteStreamReplies) {
-    writeTrailer(state.RampSoakReadBuffer, 256, target.FamilyTag, target.FirmwareVersion);
+  const int all = total(m_model);
+  setProgress((kByteStreamReplies + m_count) * 1000 / all);
+  if (m_count == kByteStreamReplies) {
+    writeTrailer(m_bytes, kStreamTrailerAt, target.FamilyTag, target.FirmwareVersion);
+  }
+  if (kByteStreamReplies + m_count >= all) {
+    state.RampSoakReadBuffer = m_bytes;
     finish(JobEnd::Finished);
   }
 }

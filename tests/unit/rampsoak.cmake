@@ -1,1 +1,2 @@
-# (filled by its topic)
+# Ramp/soak programs: texts, table file, write steps, edit rules, curve and the window's rules.
+velkor_unit_test(rampsoak velkor_rampsoak)
