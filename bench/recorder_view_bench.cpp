@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "recorder/recorder_chart.h"
-#include "recorder/ui/chart_view.h"
+#include "screen/qt/canvas_view.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Rig {
 
   RecorderSlots recorderSlots;
   velkor::screen::ControlStates states;
-  velkor::ui::ChartView view;
+  velkor::ui::CanvasView view;
   RecorderChart chart{recorderSlots, states};
 };
 

@@ -1,24 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include "screen/canvas.h"
 
 namespace velkor::recorder {
 
-// A colour as 0xRRGGBB.
-using Rgb = std::uint32_t;
-
-// The image the chart draws on, in its pixels. The window's is a QImage; tests record the calls.
-class ChartCanvas {
- public:
-  virtual ~ChartCanvas() = default;
-  // Fills the rectangle from (x0, y0) to (x1, y1), the far edges excluded.
-  virtual void fill(int x0, int y0, int x1, int y1, Rgb colour) = 0;
-  virtual void line(int x0, int y0, int x1, int y1, Rgb colour, int width, bool dotted) = 0;
-  // Text with its top left at (x, y).
-  virtual void text(int x, int y, std::string_view text, Rgb colour) = 0;
-  // Moves the area from (x0, y0) to (x1, y1), far edges excluded, one pixel to the left.
-  virtual void shiftLeft(int x0, int y0, int x1, int y1) = 0;
-};
+using Rgb = screen::Rgb;
+using ChartCanvas = screen::Canvas;
 
 }  // namespace velkor::recorder

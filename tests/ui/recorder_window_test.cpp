@@ -14,8 +14,8 @@
 
 #include "monitor/ui/widgets.h"
 #include "recorder/recorder_screen.h"
-#include "recorder/ui/chart_view.h"
 #include "recorder/ui/recorder_window.h"
+#include "screen/qt/canvas_view.h"
 #include "test_support.h"
 
 namespace velkor {

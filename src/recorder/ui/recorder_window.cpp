@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "monitor/ui/widgets.h"
-#include "recorder/ui/chart_view.h"
+#include "screen/qt/canvas_view.h"
 #include "ui_recorder_window.h"
 
 namespace velkor::ui {
@@ -59,7 +59,7 @@ RecorderWindow::~RecorderWindow() {
   m_screen.chart().setCanvas(nullptr);
 }
 
-ChartView* RecorderWindow::chartView() const {
+CanvasView* RecorderWindow::chartView() const {
   return m_ui->RecdIme;
 }
 

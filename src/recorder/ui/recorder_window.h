@@ -13,7 +13,7 @@ class PRecord;
 
 namespace velkor::ui {
 
-class ChartView;
+class CanvasView;
 
 // The recorder window ("Recorder Program"): made at each opening and shown modally. It shows the
 // control states of the recorder's rules, which outlive it, and hands the user's entries to them.
@@ -24,7 +24,7 @@ class RecorderWindow : public QDialog {
   explicit RecorderWindow(recorder::RecorderScreen& screen, QWidget* parent = nullptr);
   ~RecorderWindow() override;
 
-  ChartView* chartView() const;
+  CanvasView* chartView() const;
   // Applies what the rules changed; the window also does so by itself soon after any change.
   void refresh();
 

@@ -1,4 +1,4 @@
-#include "recorder/ui/chart_view.h"
+#include "screen/qt/canvas_view.h"
 
 #include <QPainter>
 
@@ -9,17 +9,17 @@
 namespace velkor::ui {
 
 namespace {
-QColor qColourOf(recorder::Rgb rgb) {
+QColor qColourOf(screen::Rgb rgb) {
   return QColor::fromRgb(static_cast<QRgb>(rgb));
 }
 }  // namespace
 
-ChartView::ChartView(QWidget* parent) : QWidget(parent) {
+CanvasView::CanvasView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setImageSize(795, 365);
 }
 
-void ChartView::setImageSize(int width, int height) {
+void CanvasView::setImageSize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   if (m_image.width() != width || m_image.height() != height) {
@@ -31,7 +31,7 @@ void ChartView::setImageSize(int width, int height) {
   update();
 }
 
-QPainter& ChartView::painter() {
+QPainter& CanvasView::painter() {
   // One painter for a run of drawing calls: opening one per line would cost more than the line.
   if (!m_painter.isActive()) {
     m_painter.begin(&m_image);
@@ -40,17 +40,17 @@ QPainter& ChartView::painter() {
   return m_painter;
 }
 
-void ChartView::endPainting() {
+void CanvasView::endPainting() {
   if (m_painter.isActive()) m_painter.end();
 }
 
-void ChartView::fill(int x0, int y0, int x1, int y1, recorder::Rgb colour) {
+void CanvasView::fill(int x0, int y0, int x1, int y1, screen::Rgb colour) {
   QPainter& painter = this->painter();
   painter.fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)), qColourOf(colour));
   update();
 }
 
-void ChartView::line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int width, bool dotted) {
+void CanvasView::line(int x0, int y0, int x1, int y1, screen::Rgb colour, int width, bool dotted) {
   QPainter& painter = this->painter();
   if (!dotted && width == 2 && std::abs(x1 - x0) <= 1) {
     // A chart column: the band a 2-pixel pen would stroke, filled at once (a whole redraw is
@@ -68,7 +68,7 @@ void ChartView::line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int w
   update();
 }
 
-void ChartView::text(int x, int y, std::string_view text, recorder::Rgb colour) {
+void CanvasView::text(int x, int y, std::string_view text, screen::Rgb colour) {
   QPainter& painter = this->painter();
   painter.setPen(qColourOf(colour));
   const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -76,7 +76,7 @@ void ChartView::text(int x, int y, std::string_view text, recorder::Rgb colour) 
   update();
 }
 
-void ChartView::shiftLeft(int x0, int y0, int x1, int y1) {
+void CanvasView::shiftLeft(int x0, int y0, int x1, int y1) {
   endPainting();
   // Row by row in place: one column per sample must stay cheap.
   x0 = std::clamp(x0, 1, m_image.width());
@@ -91,7 +91,7 @@ void ChartView::shiftLeft(int x0, int y0, int x1, int y1) {
   update();
 }
 
-void ChartView::paintEvent(QPaintEvent*) {
+void CanvasView::paintEvent(QPaintEvent*) {
   endPainting();
   QPainter painter(this);
   painter.drawImage(0, 0, m_image);

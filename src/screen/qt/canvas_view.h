@@ -4,16 +4,16 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "recorder/chart_canvas.h"
+#include "screen/canvas.h"
 
 namespace velkor::ui {
 
-// The recorder's chart image: the chart draws on it as on any canvas, and the widget shows it.
-class ChartView : public QWidget, public recorder::ChartCanvas {
+// An image that rules draw on as on any canvas (a chart, a trend), shown by the widget.
+class CanvasView : public QWidget, public screen::Canvas {
   Q_OBJECT
 
  public:
-  explicit ChartView(QWidget* parent = nullptr);
+  explicit CanvasView(QWidget* parent = nullptr);
 
   // The image takes this size (cleared to white); the widget keeps it as its fixed size.
   void setImageSize(int width, int height);
@@ -23,9 +23,9 @@ class ChartView : public QWidget, public recorder::ChartCanvas {
     return m_image;
   }
 
-  void fill(int x0, int y0, int x1, int y1, recorder::Rgb colour) override;
-  void line(int x0, int y0, int x1, int y1, recorder::Rgb colour, int width, bool dotted) override;
-  void text(int x, int y, std::string_view text, recorder::Rgb colour) override;
+  void fill(int x0, int y0, int x1, int y1, screen::Rgb colour) override;
+  void line(int x0, int y0, int x1, int y1, screen::Rgb colour, int width, bool dotted) override;
+  void text(int x, int y, std::string_view text, screen::Rgb colour) override;
   void shiftLeft(int x0, int y0, int x1, int y1) override;
 
  protected:
