@@ -48,8 +48,6 @@ void MonitorScreen::designedLook() {
                            "DOWNLOAD1", "WRITEALL", "RAMPSOAK1", "MENUPROPERTY1", "PIDGROUPS1"}) {
     at(menu).enabled = false;
   }
-  // The trend view arrives later; until then its entry stays off.
-  at("PVRECORD1").enabled = false;
   at("DebugPL").visible = false;
   at("ErrMessage").visible = false;
   at("ProgressBar").visible = false;
@@ -70,6 +68,7 @@ void MonitorScreen::designedLook() {
 
 void MonitorScreen::setDisplayHeight(int height) {
   m_displayHeight = height > 0 ? height : kDesignHeight;
+  m_trend.setDisplayHeight(m_displayHeight);
   at("PVDisp").fontSize = font(26);
   at("SVDisp").fontSize = font(26);
   flush();
@@ -84,6 +83,7 @@ void MonitorScreen::windowShown() {
   ClearFrontPanel();
   m_justConnected = -1;
   m_programOnFront = false;
+  m_trend.reset();
   flush();
 }
 
@@ -115,6 +115,7 @@ void MonitorScreen::windowClosed() {
   for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = false;
   at("SETTING1").checked = false;
   at("PVRECORD1").checked = false;
+  m_trend.reset();
   flush();
 }
 
@@ -392,7 +393,26 @@ void MonitorScreen::settingViewChosen() {
   at("DrawIme").visible = false;
   at("SETTING1").checked = true;
   at("PVRECORD1").checked = false;
+  m_trend.showSetting();
   flush();
+}
+
+void MonitorScreen::recordViewChosen() {
+  at("ParaPL").visible = false;
+  at("DrawIme").visible = true;
+  at("DrawIme").front = true;
+  at("SETTING1").checked = false;
+  at("PVRECORD1").checked = true;
+  m_trend.showRecord();
+  flush();
+}
+
+bool MonitorScreen::trendTick() {
+  return m_trend.sample();
+}
+
+void MonitorScreen::trendStatisticsCleared(int slot) {
+  m_trend.clearSlot(slot);
 }
 
 // ---- engine reports ----
@@ -519,6 +539,7 @@ void MonitorScreen::slotConnectionChanged(int slot) {
       for (const char* menu : {"FILE1", "PARAMETERS1", "VIEW1"}) at(menu).enabled = false;
       at("SETTING1").checked = false;
       at("PVRECORD1").checked = false;
+      m_trend.reset();
     }
   }
   flush();

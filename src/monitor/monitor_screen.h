@@ -10,6 +10,7 @@
 #include "monitor/monitor_observer.h"
 #include "monitor/monitor_state.h"
 #include "monitor/slot_display.h"
+#include "monitor/trend.h"
 #include "screen/control_state.h"
 
 namespace velkor::monitor {
@@ -87,6 +88,14 @@ class MonitorScreen : public MonitorObserver {
   void passwordLabelClicked();
 
   void settingViewChosen();
+  // "PV RECORD": the trend replaces the parameter panel.
+  void recordViewChosen();
+
+  // The PV trend: its history is sampled once a second while a slot is connected.
+  Trend& trend() { return m_trend; }
+  bool trendSampling() const { return m_state.ConnectedCount > 0; }
+  // One second of the trend; false when it should stop (nothing connected).
+  bool trendTick();
 
   // MonitorObserver
   void slotIdentified(int slot) override;
@@ -102,6 +111,7 @@ class MonitorScreen : public MonitorObserver {
   void closeWindow() override;
   void showParameterPanel() override;
   void countersCleared(int slot) override;
+  void trendStatisticsCleared(int slot) override;
 
   // Sends the changes made so far to the window.
   void flush();
@@ -121,6 +131,7 @@ class MonitorScreen : public MonitorObserver {
   ControlStates m_controls;
   std::array<int, kSlotCount> m_shownLeds{};  // the LED byte each slot's lamps show
   int m_displayHeight = kDesignHeight;
+  Trend m_trend{m_state};
   int m_justConnected = -1;
   bool m_programOnFront = false;  // SVDisp shows the running program's status
   std::function<void()> m_changed;

@@ -19,6 +19,7 @@
 #include "params/ui/parameter_panel.h"
 #include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
+#include "screen/qt/canvas_view.h"
 #include "screen/qt/control_binder.h"
 #include "test_support.h"
 
@@ -84,6 +85,42 @@ class MonitorWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void pvRecordShowsTheSelectedSlotsTrendAndSettingBringsThePanelBack() {
+    Monitor m;
+    comm::VirtualRepeatingTimer seconds(m.rig.clock);
+    m.window().setTrendTimer(&seconds);
+    m.click("RunBt0");
+    m.run(3000);
+    QVERIFY(seconds.active());
+    m.window().findChild<QAction*>("PVRECORD1")->trigger();
+    m.window().applyPendingStates();
+    QVERIFY(m.get("DrawIme")->isVisible());
+    QVERIFY(!m.get("ParaPL")->isVisible());
+    QVERIFY(m.window().findChild<QAction*>("PVRECORD1")->isChecked());
+    QVERIFY(!m.window().findChild<QAction*>("SETTING1")->isChecked());
+    m.run(70'000);
+    const monitor::TrendHistory& history = m.session.screen().trend().history(0);
+    QVERIFY(history.WriteIndex >= 70);
+    // The trend is white on black: the plot holds its line and a minute mark by now.
+    auto* view = m.get<ui::CanvasView>("DrawIme");
+    const QImage& image = view->image();
+    int white = 0;
+    for (int x = 36; x < 36 + 60; ++x)
+      for (int y = 1; y < 225; ++y) white += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    QVERIFY(white >= 50);
+    QCOMPARE(image.pixel(3, 240) & 0xFFFFFF, 0x000000u);
+
+    m.window().findChild<QAction*>("SETTING1")->trigger();
+    m.window().applyPendingStates();
+    QVERIFY(!m.get("DrawIme")->isVisible());
+    QVERIFY(m.window().findChild<QAction*>("SETTING1")->isChecked());
+    QVERIFY(!m.session.screen().trend().active());
+    // The history goes on without the view, and stops with the last connection.
+    m.click("RunBt0");
+    m.run(2000);
+    QVERIFY(!seconds.active());
+  }
+
   void connectingSlot2FirstSelectsIt() {
     Monitor m;
     m.click("RunBt2");

@@ -1,3 +1,4 @@
 velkor_unit_test(request_table velkor_monitor)
 velkor_unit_test(monitor_scheduler velkor_monitor)
 velkor_unit_test(monitor_replies velkor_monitor)
+velkor_unit_test(monitor_trend velkor_monitor)

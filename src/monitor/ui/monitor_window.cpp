@@ -68,6 +68,10 @@ MonitorWindow::MonitorWindow(monitor::MonitorEngine& engine, monitor::MonitorScr
   m_screen.setDisplayHeight(height);
   m_scale = static_cast<double>(m_screen.displayHeight()) / monitor::kDesignHeight;
   applyScale();
+  const monitor::TrendGeometry& trend = m_screen.trend().geometry();
+  m_ui->DrawIme->setImageSize(trend.graphWidth, trend.graphHeight);
+  m_screen.trend().setCanvas(m_ui->DrawIme);
+  setTrendTimer(&m_ownTrendTimer);
 
   m_screen.setChangedCallback([this] { scheduleApply(); });
   m_screen.setCloseCallback([this] {
@@ -80,6 +84,9 @@ MonitorWindow::MonitorWindow(monitor::MonitorEngine& engine, monitor::MonitorScr
 }
 
 MonitorWindow::~MonitorWindow() {
+  m_trendTimer->stop();
+  m_trendTimer->setHandler({});
+  m_screen.trend().setCanvas(nullptr);
   m_screen.setChangedCallback({});
   m_screen.setCloseCallback({});
 }
@@ -149,6 +156,10 @@ void MonitorWindow::connectCommands() {
     m_engine.setTrendViewShown(false);
     m_screen.settingViewChosen();
   });
+  connect(m_ui->PVRECORD1, &QAction::triggered, this, [this] {
+    m_engine.setTrendViewShown(true);
+    m_screen.recordViewChosen();
+  });
 }
 
 void MonitorWindow::toggleSlot(int slot) {
@@ -189,6 +200,21 @@ void MonitorWindow::scheduleApply() {
 
 void MonitorWindow::applyPendingStates() {
   m_binder.applyChanged(m_screen.controls());
+  // The trend samples once a second from the first connection to the last disconnection.
+  const bool sampling = m_screen.trendSampling() && isVisible();
+  if (sampling && !m_trendTimer->active()) m_trendTimer->start(1000);
+  if (!sampling && m_trendTimer->active()) m_trendTimer->stop();
+}
+
+void MonitorWindow::setTrendTimer(comm::RepeatingTimer* timer) {
+  if (m_trendTimer) {
+    m_trendTimer->stop();
+    m_trendTimer->setHandler({});
+  }
+  m_trendTimer = timer ? timer : &m_ownTrendTimer;
+  m_trendTimer->setHandler([this] {
+    if (!m_screen.trendTick()) m_trendTimer->stop();
+  });
 }
 
 void MonitorWindow::showEvent(QShowEvent* event) {
@@ -210,6 +236,7 @@ void MonitorWindow::closeEvent(QCloseEvent* event) {
   if (m_closeAllowed) m_engine.stop();
   m_screen.windowClosed();
   applyPendingStates();
+  m_trendTimer->stop();
   event->accept();
   emit closed();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comm/dialogs.h"
+#include "comm/qt/qt_repeating_timer.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/monitor_screen.h"
 #include "screen/qt/control_binder.h"
@@ -31,6 +32,8 @@ class MonitorWindow : public QMainWindow {
 
   // Why the port could not be opened, asked after a connect that failed.
   void setOpenErrorSource(std::function<std::string()> source) { m_openError = std::move(source); }
+  // The trend's one-second clock; the window has a real one unless given another (tests).
+  void setTrendTimer(comm::RepeatingTimer* timer);
 
   // The parameter panel's place in the lower half.
   QWidget* parameterArea() const;
@@ -64,6 +67,8 @@ class MonitorWindow : public QMainWindow {
   ControlBinder m_binder;
   QWidget* m_front = nullptr;
   std::function<std::string()> m_openError;
+  comm::QtRepeatingTimer m_ownTrendTimer;
+  comm::RepeatingTimer* m_trendTimer = nullptr;
   double m_scale = 1.0;
   bool m_applyQueued = false;
   bool m_closeAllowed = false;
