@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "menuprops/ui/menu_property_window.h"
 #include "monitor/slot_display.h"
 #include "monitor/ui/monitor_window.h"
 #include "params/panel_layout.h"
@@ -22,11 +23,13 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       m_pidGroups(m_state),
       m_feed(m_screen),
       m_engine(m_state, m_line, m_feed),
-      m_backup(m_state, m_engine, m_screen, dialogs) {
+      m_backup(m_state, m_engine, m_screen, dialogs),
+      m_menuProperties(m_state, dialogs) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
   m_editor.setEngine(&m_engine);
   m_pidGroups.setEngine(&m_engine);
+  m_menuProperties.setEngine(&m_engine);
   m_window = std::make_unique<ui::MonitorWindow>(m_engine, m_screen, dialogs, parent);
   m_window->setOpenErrorSource([this] { return m_line.lastError(); });
 
@@ -55,6 +58,13 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
     QObject::connect(action, &QAction::triggered, m_pidGroupWindow, &ui::PidGroupWindow::open);
   }
   QObject::connect(window, &ui::MonitorWindow::closed, m_pidGroupWindow, &QWidget::close);
+  // The menu property window, likewise: it hears its own jobs through its rules.
+  m_menuPropertyWindow = new ui::MenuPropertyWindow(m_menuProperties, m_engine, window);
+  if (auto* action = window->findChild<QAction*>("MENUPROPERTY1")) {
+    QObject::connect(action, &QAction::triggered, m_menuPropertyWindow,
+                     &ui::MenuPropertyWindow::open);
+  }
+  QObject::connect(window, &ui::MonitorWindow::closed, m_menuPropertyWindow, &QWidget::close);
   QObject::connect(window, &ui::MonitorWindow::shownAnew, m_panel, [this] {
     m_panel->reset();
     m_pidGroupWindow->selectionChanged();

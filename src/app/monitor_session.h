@@ -10,6 +10,7 @@
 #include "comm/line_settings.h"
 #include "comm/port_owner.h"
 #include "comm/serial_port.h"
+#include "menuprops/menu_properties.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/monitor_link_binding.h"
 #include "monitor/monitor_screen.h"
@@ -24,6 +25,7 @@ namespace velkor::ui {
 class MonitorWindow;
 class ParameterPanel;
 class PidGroupWindow;
+class MenuPropertyWindow;
 }  // namespace velkor::ui
 
 namespace velkor::app {
@@ -47,6 +49,8 @@ class MonitorSession {
   params::PidGroups& pidGroups() { return m_pidGroups; }
   ui::PidGroupWindow& pidGroupWindow() { return *m_pidGroupWindow; }
   backup::ParameterBackup& backup() { return m_backup; }
+  menuprops::MenuProperties& menuProperties() { return m_menuProperties; }
+  ui::MenuPropertyWindow& menuPropertyWindow() { return *m_menuPropertyWindow; }
 
  private:
   monitor::MonitorState m_state;
@@ -57,9 +61,11 @@ class MonitorSession {
   ui::ParameterFeed m_feed;
   monitor::MonitorEngine m_engine;
   backup::ParameterBackup m_backup;
+  menuprops::MenuProperties m_menuProperties;  // outlives its window
   std::unique_ptr<ui::MonitorWindow> m_window;
-  ui::ParameterPanel* m_panel = nullptr;           // owned by the window
-  ui::PidGroupWindow* m_pidGroupWindow = nullptr;  // owned by the window
+  ui::ParameterPanel* m_panel = nullptr;                   // owned by the window
+  ui::PidGroupWindow* m_pidGroupWindow = nullptr;          // owned by the window
+  ui::MenuPropertyWindow* m_menuPropertyWindow = nullptr;  // owned by the window
 };
 
 }  // namespace velkor::app

@@ -21,6 +21,7 @@
 #include "app/qt_dialogs.h"
 #include "app/velkor_app.h"
 #include "demo/demo.h"
+#include "menuprops/ui/menu_property_window.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
 #include "monitor/write_jobs.h"
@@ -248,6 +249,20 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
                       return pidGroups.isVisible() &&
                              pidGroups.findChild<QLineEdit*>("Iof5")->text() != "Iof5";
                     }});
+  // The menu property window of the same controller with its whole table read.
+  ui::MenuPropertyWindow& menu = application.monitor().menuPropertyWindow();
+  menuprops::MenuProperties& menuRules = application.monitor().menuProperties();
+  steps->push_back({0, [&monitor, &menu] {
+                      monitor.findChild<QAction*>("MENUPROPERTY1")->trigger();
+                      menu.findChild<QPushButton*>("LoadAllMenuInfoBtn")->click();
+                    }});
+  steps->push_back(
+      {20'000,
+       [&menu, save] {
+         save(menu, "menu_properties.png");
+         menu.close();
+       },
+       [&menuRules] { return menuRules.transfer() == menuprops::MenuProperties::Transfer::None; }});
   // The locked model code 2 controller at address 5: slot 2 is readdressed to it.
   auto* run2 = monitor.findChild<QPushButton*>("RunBt2");
   auto* address2 = monitor.findChild<QSpinBox*>("ComAddr2");

@@ -13,6 +13,7 @@
 
 #include "app/monitor_session.h"
 #include "comm/messages.h"
+#include "menuprops/ui/menu_property_window.h"
 #include "monitor/poll_decoder.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
@@ -85,6 +86,25 @@ class MonitorWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void menuPropertySettingOpensItsWindowForAModelCode6Controller() {
+    Monitor m;
+    auto* entry = m.window().findChild<QAction*>("MENUPROPERTY1");
+    QVERIFY(!entry->isEnabled());
+    m.click("RunBt0");  // address 1: model code 6
+    QVERIFY(m.rig.runUntil([&] {
+      m.window().applyPendingStates();
+      return entry->isEnabled();
+    }));
+    entry->trigger();
+    ui::MenuPropertyWindow& menu = m.session.menuPropertyWindow();
+    QVERIFY(menu.isVisible());
+    QCOMPARE(menu.windowTitle(), QString("MENU PROPERTY SETTING"));
+    // It closes with the monitor.
+    m.window().close();
+    m.run(2000);
+    QTRY_VERIFY(!menu.isVisible());
+  }
+
   void pvRecordShowsTheSelectedSlotsTrendAndSettingBringsThePanelBack() {
     Monitor m;
     comm::VirtualRepeatingTimer seconds(m.rig.clock);
