@@ -19,8 +19,6 @@ int word(std::span<const int> words, std::size_t i) {
 
 constexpr std::string_view kFrontLamps[] = {"ATLED",   "O1LED",   "O2LED", "ALM1LED",
                                             "ALM2LED", "ALM3LED", "DegC",  "DegF"};
-// Input types of a model code 0 controller that read with one decimal.
-constexpr int kModel0DecimalInputs[] = {1, 3, 5, 11, 12, 14, 15};
 
 }  // namespace
 

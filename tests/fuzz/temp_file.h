@@ -1,0 +1,61 @@
+#pragma once
+
+// The loaders read files by path: each fuzz input is written to one scratch file per process,
+// reused for every input, in a folder of its own that is removed at exit.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+
+namespace velkor::fuzz {
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velkor-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    m_path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return m_path; }
+
+  // Replaces the file name in the folder with exactly bytes.
+  std::filesystem::path write(const std::string& name, std::span<const std::uint8_t> bytes) const {
+    const std::filesystem::path file = m_path / name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::perror("scratch file");
+      std::abort();
+    }
+    return file;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// The one folder of this process.
+inline const ScratchFolder& scratch() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
+}  // namespace velkor::fuzz
