@@ -196,6 +196,35 @@ TEST_F(QtSerialPortTest, OpenFailuresAreReported) {
   EXPECT_EQ(unmapped.open().error, "COM7: no device (VELKOR_COM7=/path pins one)");
 }
 
+// Root opens any device node, so the refusal comes from the lock of a port already open here and
+// the trial open is replaced by one that finds the group missing: what the message says follows
+// the trial open, not the port layer's words.
+TEST_F(QtSerialPortTest, APermissionRefusalSaysWhichGroupToJoin) {
+  port.setLineSettings(line());
+  ASSERT_TRUE(port.open().ok);
+  QtSerialPort refused;
+  std::vector<std::string> probed;
+  refused.setAccessProbe([&probed](const std::string& device) {
+    probed.push_back(device);
+    DeviceAccess access;
+    access.kind = DeviceAccessKind::NoPermission;
+    access.owner = "root";
+    access.group = "dialout";
+    access.mode = 0660;
+    access.user = "tech";
+    return access;
+  });
+  refused.setLineSettings(line());
+  const OpenResult result = refused.open();
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, m_path +
+                              ": permission denied. The port belongs to group dialout, and tech "
+                              "is not in it. Join the group with \"sudo usermod -aG dialout "
+                              "tech\", then log out and back in.");
+  EXPECT_EQ(probed, std::vector<std::string>{m_path});
+  EXPECT_FALSE(refused.isOpen());
+}
+
 TEST(SystemSerialPorts, OverrideReachesAPseudoTerminal) {
   ASSERT_EQ(setenv("VELKOR_COM12", "/tmp/velkor-line", 1), 0);
   EXPECT_EQ(systemSerialDeviceMap().device(12), "/tmp/velkor-line");

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "comm/device_access_probe.h"
+
 namespace velkor::comm {
 
 namespace {
@@ -31,7 +33,7 @@ std::string describe(const QSerialPort& port) {
 
 }  // namespace
 
-QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {
+QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent), m_probe(probeDeviceAccess) {
   for (QTimer* timer : {&m_replyTimer, &m_pauseTimer}) {
     timer->setSingleShot(true);
     // Ticks of 55 ms and a pause of 21 ms: coarse timers could be off by 5 %.
@@ -72,14 +74,13 @@ OpenResult QtSerialPort::open() {
 
   if (!m_port.open(QIODevice::ReadWrite)) {
     const auto error = m_port.error();
-    result.error = m_settings.device + ": ";
     if (error == QSerialPort::PermissionError) {
-      result.error +=
-          "permission denied or the port is in use by another program (" + describe(m_port) + ")";
+      result.error =
+          openRefusalMessage(m_settings.device, m_probe(m_settings.device), describe(m_port));
     } else if (error == QSerialPort::DeviceNotFoundError) {
-      result.error += "no such device (" + describe(m_port) + ")";
+      result.error = m_settings.device + ": no such device (" + describe(m_port) + ")";
     } else {
-      result.error += describe(m_port);
+      result.error = m_settings.device + ": " + describe(m_port);
     }
     m_port.clearError();
     return result;

@@ -5,7 +5,10 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <string>
 
+#include "comm/device_access.h"
 #include "comm/serial_port.h"
 
 namespace velkor::comm {
@@ -30,6 +33,11 @@ class QtSerialPort : public QObject, public SerialPort {
   TimerGeneration armTimer(PortTimer timer, int ms) override;
   void disarmTimer(PortTimer timer) override;
 
+  // Looks at a device whose open the port refused for permission: a missing group membership
+  // and another program's lock look the same to it. The system's trial open unless replaced.
+  using AccessProbe = std::function<DeviceAccess(const std::string& device)>;
+  void setAccessProbe(AccessProbe probe) { m_probe = std::move(probe); }
+
  private:
   void readAvailable();
   void portError(QSerialPort::SerialPortError error);
@@ -43,6 +51,7 @@ class QtSerialPort : public QObject, public SerialPort {
   TimerGeneration m_generation = 0;
   SerialPortListener* m_listener = nullptr;
   LineSettings m_settings;
+  AccessProbe m_probe;
 };
 
 }  // namespace velkor::comm
