@@ -2,7 +2,7 @@
 // `monitor` polls controllers as the monitor window does; `search` looks for lost controllers;
 // `set-protocol` changes a controller's address and line settings; `backup` and `restore` copy a
 // controller's whole parameter set to a file and back; `record` samples process values into a
-// record file.
+// record file; `ports` lists the serial ports and whether they open.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -19,10 +19,12 @@
 
 #include "cli/backup_command.h"
 #include "cli/monitor_command.h"
+#include "cli/ports_command.h"
 #include "cli/probe.h"
 #include "cli/record_command.h"
 #include "cli/search_command.h"
 #include "cli/set_protocol_command.h"
+#include "comm/device_facts.h"
 #include "comm/hex_text.h"
 #include "comm/qt/qt_repeating_timer.h"
 #include "comm/qt/qt_serial_port.h"
@@ -275,6 +277,13 @@ int recordCommand(const cli::RecordArguments& arguments) {
   return exitCode;
 }
 
+int portsCommand(const cli::PortsArguments&) {
+  const cli::PortsReport report =
+      cli::portsReport(comm::systemSerialDeviceMap(), comm::systemDeviceInspector());
+  for (const std::string& line : report.lines) printLine(line);
+  return report.exitCode;
+}
+
 struct Command {
   const char* name;
   std::string (*usage)();
@@ -319,7 +328,17 @@ const Command kCommands[] = {
        return parsedThen<cli::RecordArguments>(cli::parseRecordArguments(args), cli::recordUsage(),
                                                recordCommand);
      }},
+    {"ports", cli::portsUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::PortsArguments>(cli::parsePortsArguments(args), cli::portsUsage(),
+                                              portsCommand);
+     }},
 };
+
+constexpr const char* kOverview =
+    "velkor-cli: the controllers' communication without windows, on a serial port given as a\n"
+    "device path or COMn (velkor-cli ports lists them). velkor-cli COMMAND --help shows one\n"
+    "command. Exit status 0 on success, 1 on failure, 2 for bad arguments.\n\n";
 
 }  // namespace
 
@@ -332,6 +351,10 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (name == c.name) command = &c;
     allUsages += c.usage();
+  }
+  if (name == "--help" || name == "-h") {
+    std::fputs((kOverview + allUsages).c_str(), stdout);
+    return cli::kExitOk;
   }
   if (!command) {
     printUsage(name.empty() ? "a command is required" : "unknown command " + name, allUsages);
