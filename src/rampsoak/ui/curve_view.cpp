@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QResizeEvent>
 
 namespace velkor::ui {
 
@@ -39,6 +40,11 @@ void CurveView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   paint(painter);
+}
+
+void CurveView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) Q_EMIT widthChanged(width());
 }
 
 void CurveView::paint(QPainter& painter) const {

@@ -22,8 +22,13 @@ class CurveView : public QWidget {
   // The picture at the drawing's size, as the widget paints it.
   QImage image() const;
 
+ Q_SIGNALS:
+  // The widget's width changed (where the window lets it take the width it gets).
+  void widthChanged(int width);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void paint(QPainter& painter) const;

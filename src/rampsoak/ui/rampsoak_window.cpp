@@ -61,6 +61,11 @@ RampSoakWindow::RampSoakWindow(rampsoak::RampSoakScreen& rules, monitor::Monitor
   chosen(m_ui->TimeHour, &rampsoak::RampSoakScreen::hourChosen);
   chosen(m_ui->ProgStart, &rampsoak::RampSoakScreen::startPatternChosen);
   chosen(m_ui->ProgStartStep, &rampsoak::RampSoakScreen::startStepChosen);
+  // Filling the screen, the curve is drawn as wide as the window's layout makes it.
+  connect(m_ui->ProgCurve, &CurveView::widthChanged, this, [this](int width) {
+    m_rules.setCurveWidth(width);
+    refresh();
+  });
   connect(m_ui->TimeMin, &QSpinBox::valueChanged, this, [this](int minutes) {
     if (m_binding) return;
     act([&] { m_rules.minutesChanged(minutes); });
@@ -96,14 +101,6 @@ void RampSoakWindow::showEvent(QShowEvent* event) {
   refresh();
 }
 
-void RampSoakWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (m_rules.layout().fillScreen) {
-    m_rules.setCurveWidth(m_ui->ProgCurve->width());
-    refresh();
-  }
-}
-
 void RampSoakWindow::applyLayout() {
   const rampsoak::WindowLayout& layout = m_rules.layout();
   m_layoutRevision = m_rules.layoutRevision();
@@ -117,6 +114,7 @@ void RampSoakWindow::applyLayout() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* shownOn = screen()) setGeometry(shownOn->availableGeometry());
+    m_rules.setCurveWidth(curve->width());
   } else {
     curve->setFixedWidth(layout.curveWidth);
     setFixedSize(layout.windowWidth, layout.windowHeight);

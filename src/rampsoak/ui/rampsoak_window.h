@@ -45,7 +45,6 @@ class RampSoakWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // A user's action on the rules: a loop at rest would not reach the next scheduling point by
