@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "comm/device_facts.h"
 #include "comm/qt/system_serial_ports.h"
 
 namespace velkor::app {
@@ -17,6 +18,7 @@ MachineApp::MachineApp() {
   parts.recorderTimer = &m_recorderTimer;
   parts.clock = &m_clock;
   parts.devices = comm::systemSerialDeviceMap();
+  parts.inspectDevice = comm::systemDeviceInspector();
   m_app = std::make_unique<VelkorApp>(std::move(parts));
   // Message boxes belong to the main window.
   m_dialogs.setParent(&m_app->mainWindow());

@@ -132,7 +132,7 @@ void MainWindow::openSettingsDialog(ProtocolDialogMode mode) {
   {
     ui::ProtocolDialog dialog(m_shell.settings(), m_shell.ports(), m_shell.folder(), m_dialogs,
                               this, portSetupLine(), mode);
-    dialog.setDeviceNames(m_deviceOfCom);
+    dialog.setDeviceNames(m_deviceOfCom, m_inspectDevice);
     dialog.exec();
   }
   m_shell.setDialogMode(ProtocolDialogMode::PcPort);

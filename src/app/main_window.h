@@ -8,6 +8,7 @@
 
 #include "app/shell.h"
 #include "comm/clock.h"
+#include "comm/device_facts.h"
 #include "comm/dialogs.h"
 #include "comm/serial_port.h"
 #include "portsetup/ui/protocol_dialog.h"
@@ -32,9 +33,12 @@ class MainWindow : public QMainWindow {
 
   // The monitor window the monitor command shows.
   void setMonitorWindow(QWidget* monitor) { m_monitor = monitor; }
-  // The device each COM number opens, for the settings dialog.
-  void setDeviceNames(std::function<std::string(int)> deviceOfCom) {
+  // The device each COM number opens, for the settings dialog, and what the system says of a
+  // device (its stable name, whether it opens) for the tool tips of its COM buttons.
+  void setDeviceNames(std::function<std::string(int)> deviceOfCom,
+                      comm::DeviceInspector inspect = {}) {
     m_deviceOfCom = std::move(deviceOfCom);
+    m_inspectDevice = std::move(inspect);
   }
   // The recorder comes with its own window; until it is installed its menu entry and tool
   // button stay disabled.
@@ -77,6 +81,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<UserMessageWindow> m_userMessage;
   QTimer* m_timer1 = nullptr;
   std::function<std::string(int)> m_deviceOfCom;
+  comm::DeviceInspector m_inspectDevice;
   std::function<void()> m_recorder;
   comm::SerialPort* m_setupPort = nullptr;
   const comm::Clock* m_setupClock = nullptr;

@@ -10,7 +10,8 @@ VelkorApp::VelkorApp(Parts parts) : m_parts(std::move(parts)), m_shell(m_parts.f
   m_main = std::make_unique<MainWindow>(m_shell, *m_parts.dialogs);
   // The main window looks for the serial ports once, when it is made.
   comm::scanComPorts(m_shell.ports(), m_parts.devices);
-  m_main->setDeviceNames([this](int com) { return m_parts.devices.device(com); });
+  m_main->setDeviceNames([this](int com) { return m_parts.devices.device(com); },
+                         m_parts.inspectDevice);
   m_main->setPortSetupLine(m_parts.setupPort, m_parts.clock);
 
   m_monitor = std::make_unique<MonitorSession>(*m_parts.monitorPort, *m_parts.clock,

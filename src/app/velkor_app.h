@@ -6,6 +6,7 @@
 #include "app/monitor_session.h"
 #include "app/shell.h"
 #include "comm/clock.h"
+#include "comm/device_facts.h"
 #include "comm/dialogs.h"
 #include "comm/repeating_timer.h"
 #include "comm/serial_device_map.h"
@@ -30,6 +31,8 @@ class VelkorApp {
     comm::RepeatingTimer* recorderTimer = nullptr;  // its sample and replay clock
     const comm::Clock* clock = nullptr;
     comm::SerialDeviceMap devices;  // which device each COM number opens
+    // What the system says of a device, for the port dialog's tool tips; none: the device alone.
+    comm::DeviceInspector inspectDevice;
   };
 
   explicit VelkorApp(Parts parts);

@@ -64,20 +64,25 @@ std::string accessAdvice(const DeviceAccess& access) {
          "\", then log out and back in.";
 }
 
-std::string accessProblem(const std::string& device, const DeviceAccess& access) {
+std::string accessProblem(const DeviceAccess& access) {
   switch (access.kind) {
     case DeviceAccessKind::Openable:
       return {};
     case DeviceAccessKind::NoSuchDevice:
-      return device + ": no such device.";
+      return "no such device.";
     case DeviceAccessKind::NoPermission:
-      return device + ": permission denied. " + accessAdvice(access);
+      return "permission denied. " + accessAdvice(access);
     case DeviceAccessKind::InUse:
-      return device + ": in use by another program. Close it there, then try again.";
+      return "in use by another program. Close it there, then try again.";
     case DeviceAccessKind::Failed:
-      return device + ": " + access.reason + ".";
+      return access.reason + ".";
   }
   return {};
+}
+
+std::string accessProblem(const std::string& device, const DeviceAccess& access) {
+  const std::string problem = accessProblem(access);
+  return problem.empty() ? problem : device + ": " + problem;
 }
 
 std::string openRefusalMessage(const std::string& device, const DeviceAccess& access,

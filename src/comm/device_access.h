@@ -32,8 +32,10 @@ std::string accessSummary(const DeviceAccess& access);
 // join it, or that a fresh login is needed. Empty unless permission was refused.
 std::string accessAdvice(const DeviceAccess& access);
 
-// "/dev/ttyUSB0: permission denied. The port belongs to group dialout, ...": why the device
-// cannot be opened and what to do about it. Empty when it can be opened.
+// "permission denied. The port belongs to group dialout, ...": why the device cannot be opened
+// and what to do about it, in sentences. Empty when it can be opened.
+std::string accessProblem(const DeviceAccess& access);
+// The same after the device: "/dev/ttyUSB0: permission denied. ...".
 std::string accessProblem(const std::string& device, const DeviceAccess& access);
 
 // Why an open failed, for a port whose open the system refused (permission or lock), from what a

@@ -6,8 +6,9 @@
 namespace velkor::comm {
 
 DeviceInspector systemDeviceInspector() {
-  return [names = SerialByIdNames::read()](const std::string& device) {
-    return DeviceFacts{names.nameOf(device), probeDeviceAccess(device)};
+  // The folder is read at each question: adapters come and go while the program runs.
+  return [](const std::string& device) {
+    return DeviceFacts{SerialByIdNames::read().nameOf(device), probeDeviceAccess(device)};
   };
 }
 

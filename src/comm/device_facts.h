@@ -18,7 +18,7 @@ struct DeviceFacts {
 
 using DeviceInspector = std::function<DeviceFacts(const std::string& device)>;
 
-// The machine's: the by-id folder as it stands now, and a trial open of each device asked about.
+// The machine's: the by-id folder as it stands, and a trial open of the device.
 DeviceInspector systemDeviceInspector();
 
 }  // namespace velkor::comm

@@ -419,6 +419,47 @@ class ChangeFaceTest : public QObject {
   }
 };
 
+class ComButtonsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A port this user may not open says so on its button, and again when a search opens it.
+  void aRefusedPortSaysWhichGroupToJoin() {
+    Rig rig;
+    comm::DeviceAccess refused;
+    refused.kind = comm::DeviceAccessKind::NoPermission;
+    refused.owner = "root";
+    refused.group = "dialout";
+    refused.mode = 0660;
+    refused.user = "tech";
+    std::vector<std::string> asked;
+    rig.dialog->setDeviceNames([&](int com) { return rig.devices.device(com); },
+                               [&](const std::string& device) {
+                                 asked.push_back(device);
+                                 return comm::DeviceFacts{
+                                     "usb-FTDI_FT232R_USB_UART_A50285BI-if00-"
+                                     "port0",
+                                     refused};
+                               });
+    QCOMPARE(
+        rig.get<QRadioButton>("COM1")->toolTip(),
+        QString("/dev/test-com1\n/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
+                "\nCannot be opened: permission denied.\nThe port belongs to group dialout, "
+                "and tech is not in it.\nJoin the group with \"sudo usermod -aG dialout "
+                "tech\", then log out and back in."));
+    QCOMPARE(rig.get<QRadioButton>("COM2")->toolTip(), QString("No device"));
+    QCOMPARE(asked, std::vector<std::string>{"/dev/test-com1"});
+
+    const std::string refusal = comm::accessProblem("/dev/test-com1", refused);
+    rig.get<QPushButton>("AutoDetectBt")->click();
+    rig.line.port.failNextOpen(refusal);
+    rig.get<QPushButton>("SetStartBt")->click();
+    QVERIFY(!rig.searching());
+    QCOMPARE(rig.get<QLabel>("AutoDetectLb")->text(), QString::fromStdString(refusal));
+    QVERIFY(rig.get<QLabel>("AutoDetectLb")->text().contains("sudo usermod -aG dialout tech"));
+  }
+};
+
 int main(int argc, char** argv) {
   app::Application application(argc, argv);
   int status = 0;
@@ -428,6 +469,10 @@ int main(int argc, char** argv) {
   }
   {
     ChangeFaceTest test;
+    status |= QTest::qExec(&test, argc, argv);
+  }
+  {
+    ComButtonsTest test;
     status |= QTest::qExec(&test, argc, argv);
   }
   return status;

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QTableWidget>
 
+#include "portsetup/com_button_hints.h"
 #include "ui_protocol_dialog.h"
 
 namespace velkor::ui {
@@ -63,14 +64,12 @@ ProtocolDialog::~ProtocolDialog() {
   if (m_change) m_change->setOnChange(nullptr);
 }
 
-void ProtocolDialog::setDeviceNames(const std::function<std::string(int)>& deviceOfCom) {
+void ProtocolDialog::setDeviceNames(const std::function<std::string(int)>& deviceOfCom,
+                                    const comm::DeviceInspector& inspect) {
   m_deviceOfCom = deviceOfCom;
-  for (int com = 1; com <= comm::kMaxComNumber; ++com) {
-    auto* button = findChild<QRadioButton*>("COM" + QString::number(com));
-    const std::string device = deviceOfCom ? deviceOfCom(com) : std::string();
-    button->setToolTip(device.empty() ? QStringLiteral("No device")
-                                      : QString::fromStdString(device));
-  }
+  screen::ControlStates hints;
+  portsetup::setComButtonHints(hints, deviceOfCom, inspect);
+  m_binder.applyChanged(hints);
 }
 
 comm::LineSettings ProtocolDialog::portLine() const {

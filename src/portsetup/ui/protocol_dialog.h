@@ -9,6 +9,7 @@
 
 #include "comm/clock.h"
 #include "comm/comm_settings.h"
+#include "comm/device_facts.h"
 #include "comm/dialogs.h"
 #include "comm/port_owner.h"
 #include "comm/port_presence.h"
@@ -50,8 +51,10 @@ class ProtocolDialog : public QDialog {
   ~ProtocolDialog() override;
 
   // The device each COM number opens, shown as the button's tool tip and opened by the search
-  // and the protocol change.
-  void setDeviceNames(const std::function<std::string(int)>& deviceOfCom);
+  // and the protocol change. With an inspector, the tool tip also tells the device's stable name
+  // and why it cannot be opened.
+  void setDeviceNames(const std::function<std::string(int)>& deviceOfCom,
+                      const comm::DeviceInspector& inspect = {});
 
   const portsetup::PcSettingsFace& face() const { return m_face; }
   const portsetup::SearchPanel* searchPanel() const { return m_search.get(); }
