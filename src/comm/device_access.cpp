@@ -45,10 +45,11 @@ std::string accessAdvice(const DeviceAccess& access) {
   const std::string facts =
       "(owner " + access.owner + ", group " + group + ", mode " + octal(access.mode) + ")";
   if (!groupMayOpen(access)) {
-    // Joining the group would not help: the port's mode has to change first.
+    // Joining the group would not help: the port's mode has to change first. Serial ports go
+    // to group dialout on Debian.
     return "The port " + facts + " gives its group no read and write access. Ask the " +
-           "administrator to make it mode 0660 (a udev rule keeps that across replugging) and " +
-           "to add " + user + " to group " + group + ".";
+           "administrator for a udev rule that gives it to group dialout with mode 0660, and " +
+           "to add " + user + " to group dialout.";
   }
   if (access.inGroup) {
     return "The port " + facts + " refuses " + user + " although " + user + " is in group " +

@@ -59,8 +59,8 @@ TEST(DeviceAccessWords, EveryRefusalSaysWhatToDo) {
        "effect."},
       {"group may not open it", refused(0620, false, false), "no: permission denied",
        "/dev/ttyUSB0: permission denied. The port (owner root, group dialout, mode 0620) gives "
-       "its group no read and write access. Ask the administrator to make it mode 0660 (a udev "
-       "rule keeps that across replugging) and to add alice to group dialout."},
+       "its group no read and write access. Ask the administrator for a udev rule that gives it "
+       "to group dialout with mode 0660, and to add alice to group dialout."},
       {"in the group and still refused", refused(0660, true, true), "no: permission denied",
        "/dev/ttyUSB0: permission denied. The port (owner root, group dialout, mode 0660) "
        "refuses alice although alice is in group dialout. Ask the administrator to check its "
