@@ -380,6 +380,11 @@ MonitorEngine::Sending MonitorEngine::sendJobOrPoll() {
     return sent;
   }
 
+  // A slot disconnected while its request failed is not asked again: the loop moves on as after
+  // a reply. Otherwise a controller whose every reply is damaged (never dropped, as only silence
+  // drops a slot) would hold the loop after the technician had let it go.
+  if (s.PollKind < Kind::LastStatus && !s.isConnected(s.PolledSlot)) advance();
+
   const Kind kind = s.PollKind;
   // Kinds 0..10 go to the slot the loop is at, 11 and up to the selected controller.
   const bool toPolledSlot = kind < Kind::LastStatus;
