@@ -72,8 +72,11 @@ int checkRecorderReply(comm::Framing framing, std::uint8_t address, int status,
     if (!colon) code = kCodeNotMatch;
     if (r.at(0) != address) code = kCodeNotMatch;
     if (colon && !lrcMatches(r)) code = kCodeChecksum;
-  } else if (!crcMatches(reply)) {
-    code = kCodeChecksum;
+  } else {
+    // One request is on the line at a time: a reply from another address is a late one of
+    // another controller, and its value is not this slot's.
+    if (r.at(0) != address) code = kCodeNotMatch;
+    if (!crcMatches(reply)) code = kCodeChecksum;
   }
   if (r.at(1) == comm::kReadException) {
     // An exception reply is never a value, even one that says code 0.
