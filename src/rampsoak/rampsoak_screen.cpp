@@ -23,7 +23,6 @@ constexpr int kStartSteps = 16;
 
 constexpr std::string_view kPatternItem = "Pattern ";
 constexpr std::string_view kStepItem = "Step ";
-constexpr std::string_view kEndItem = "End";
 constexpr std::string_view kEndStopItem = "End&Stop";
 
 std::vector<std::string> numbered(std::string_view prefix, int count) {
@@ -34,7 +33,7 @@ std::vector<std::string> numbered(std::string_view prefix, int count) {
 
 std::vector<std::string> linkItems(const ProgramShape& shape) {
   std::vector<std::string> items = numbered(kPatternItem, shape.patterns);
-  items.emplace_back(kEndItem);
+  items.emplace_back(comm::msg::End);
   if (shape.stopLink) items.emplace_back(kEndStopItem);
   return items;
 }

@@ -473,6 +473,25 @@ TEST(TakeRead, OtherModelsBytesAndTheirStartPattern) {
   EXPECT_EQ(p.StartPattern, 5);
 }
 
+TEST(RampSoakReadJob, StopsWhenItsControllerTurnsOutAnotherModelAndLeavesTheBuffer) {
+  monitor::MonitorState m;
+  m.Slots[0].Connected = true;
+  m.Slots[0].FamilyTag = 65 + 6;
+  m.RampSoakReadBuffer.fill(0xAB);
+  std::vector<monitor::JobEnd> ends;
+  monitor::RampSoakReadJob job(
+      0, 6, {{}, [&](monitor::JobEnd end, std::string_view) { ends.push_back(end); }});
+  EXPECT_EQ(job.next(m).reg, 0x1200);
+  job.taken(m, 0x1234);
+  EXPECT_EQ(job.next(m).reg, 0x1201);
+  m.Slots[0].FamilyTag = 65 + 1;  // identified again, as another model
+  job.taken(m, 0x5678);
+  EXPECT_EQ(ends, std::vector<monitor::JobEnd>{monitor::JobEnd::Stopped});
+  // Nothing of the stopped read reached the buffer.
+  EXPECT_EQ(m.RampSoakReadBuffer[0], 0xAB);
+  EXPECT_EQ(m.RampSoakReadBuffer[1], 0xAB);
+}
+
 // ---- edit box rules
 
 TEST(EditRules, TypedSetValues) {

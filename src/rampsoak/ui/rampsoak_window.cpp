@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <functional>
 #include <string>
 
 #include "rampsoak/ui/curve_view.h"
@@ -17,7 +18,7 @@ namespace velkor::ui {
 
 RampSoakWindow::RampSoakWindow(rampsoak::RampSoakScreen& rules, monitor::MonitorEngine& engine,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Window),
       m_ui(std::make_unique<Ui::RampSoak>()),
       m_rules(rules),
       m_engine(engine),
@@ -34,41 +35,52 @@ RampSoakWindow::RampSoakWindow(rampsoak::RampSoakScreen& rules, monitor::Monitor
   // A transfer's progress and end come from the engine, not from this window.
   m_rules.setChangedHook([this] { refresh(); });
 
-  auto on = [this](QPushButton* button, void (rampsoak::RampSoakScreen::*action)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, action] { act([&] { (m_rules.*action)(); }); });
+  // Each of the user's actions goes to the rules, then the window shows what they made of it.
+  auto onClick = [this](QPushButton* button, std::function<void()> action) {
+    connect(button, &QPushButton::clicked, this, [this, action] {
+      action();
+      acted();
+    });
   };
-  on(m_ui->ReadSBt, &rampsoak::RampSoakScreen::readPressed);
-  on(m_ui->WrBt, &rampsoak::RampSoakScreen::writePressed);
-  on(m_ui->ReadFBt, &rampsoak::RampSoakScreen::loadPressed);
-  on(m_ui->SaveFBt, &rampsoak::RampSoakScreen::saveAsPressed);
-  on(m_ui->EditPBt, &rampsoak::RampSoakScreen::editPressed);
-  on(m_ui->POKBt, &rampsoak::RampSoakScreen::enterPressed);
+  onClick(m_ui->ReadSBt, [this] { m_rules.readPressed(); });
+  onClick(m_ui->WrBt, [this] { m_rules.writePressed(); });
+  onClick(m_ui->ReadFBt, [this] { m_rules.loadPressed(); });
+  onClick(m_ui->SaveFBt, [this] { m_rules.saveAsPressed(); });
+  onClick(m_ui->EditPBt, [this] { m_rules.editPressed(); });
+  onClick(m_ui->POKBt, [this] { m_rules.enterPressed(); });
   connect(m_ui->RetBt, &QPushButton::clicked, this, &QWidget::hide);
 
-  connect(m_ui->ProgTable, &QTableWidget::cellClicked, this,
-          [this](int row, int column) { act([&] { m_rules.cellClicked(column, row); }); });
+  auto onChoice = [this](QComboBox* list, std::function<void(int)> action) {
+    connect(list, &QComboBox::activated, this, [this, action](int index) {
+      action(index);
+      acted();
+    });
+  };
+  onChoice(m_ui->MaxStep, [this](int index) { m_rules.maxStepChosen(index); });
+  onChoice(m_ui->StepLink, [this](int index) { m_rules.linkChosen(index); });
+  onChoice(m_ui->TimeHour, [this](int index) { m_rules.hourChosen(index); });
+  onChoice(m_ui->ProgStart, [this](int index) { m_rules.startPatternChosen(index); });
+  onChoice(m_ui->ProgStartStep, [this](int index) { m_rules.startStepChosen(index); });
+
+  connect(m_ui->ProgTable, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    m_rules.cellClicked(column, row);
+    acted();
+  });
   connect(m_ui->SPEdit, &QLineEdit::textEdited, this,
           [this](const QString& text) { m_rules.spEditTyped(text.toStdString()); });
-  connect(m_ui->SPEdit, &QLineEdit::returnPressed, this,
-          [this] { act([&] { m_rules.enterPressed(); }); });
-  auto chosen = [this](QComboBox* list, void (rampsoak::RampSoakScreen::*action)(int)) {
-    connect(list, &QComboBox::activated, this,
-            [this, action](int index) { act([&] { (m_rules.*action)(index); }); });
-  };
-  chosen(m_ui->MaxStep, &rampsoak::RampSoakScreen::maxStepChosen);
-  chosen(m_ui->StepLink, &rampsoak::RampSoakScreen::linkChosen);
-  chosen(m_ui->TimeHour, &rampsoak::RampSoakScreen::hourChosen);
-  chosen(m_ui->ProgStart, &rampsoak::RampSoakScreen::startPatternChosen);
-  chosen(m_ui->ProgStartStep, &rampsoak::RampSoakScreen::startStepChosen);
+  connect(m_ui->SPEdit, &QLineEdit::returnPressed, this, [this] {
+    m_rules.enterPressed();
+    acted();
+  });
+  connect(m_ui->TimeMin, &QSpinBox::valueChanged, this, [this](int minutes) {
+    if (m_binding) return;
+    m_rules.minutesChanged(minutes);
+    acted();
+  });
   // Filling the screen, the curve is drawn as wide as the window's layout makes it.
   connect(m_ui->ProgCurve, &CurveView::widthChanged, this, [this](int width) {
     m_rules.setCurveWidth(width);
     refresh();
-  });
-  connect(m_ui->TimeMin, &QSpinBox::valueChanged, this, [this](int minutes) {
-    if (m_binding) return;
-    act([&] { m_rules.minutesChanged(minutes); });
   });
 }
 
@@ -86,9 +98,9 @@ void RampSoakWindow::open() {
   activateWindow();
 }
 
-template <typename Action>
-void RampSoakWindow::act(Action action) {
-  action();
+void RampSoakWindow::acted() {
+  // A loop at rest would not reach the next scheduling point by itself to send a transfer's
+  // first request.
   m_engine.restart();
   refresh();
 }

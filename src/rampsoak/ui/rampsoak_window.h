@@ -18,8 +18,8 @@ namespace velkor::ui {
 class CurveView;
 
 // The ramp/soak window: the program table with its edit box, the start pattern and step, the
-// program curve, the read and write buttons and the table files of the selected controller,
-// above the other windows and not modal. It shows the control states, layout and curve of the
+// program curve, the read and write buttons and the table files of the selected controller;
+// a window of its own, not modal. It shows the control states, layout and curve of the
 // RampSoakScreen rules and hands the user's events to them; made once, shown by open() and
 // hidden by "Back".
 class RampSoakWindow : public QWidget {
@@ -47,10 +47,8 @@ class RampSoakWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // A user's action on the rules: a loop at rest would not reach the next scheduling point by
-  // itself to send a transfer's first request.
-  template <typename Action>
-  void act(Action action);
+  // After a user's action on the rules.
+  void acted();
   void refresh();
   void applyLayout();
   void markHeaderCells();
