@@ -241,7 +241,8 @@ void RampSoakScreen::redrawCurve() {
     m_states.at("ProgCurve").visible = false;
   } else {
     m_curve = drawCurve(m_program, m_layout.shape, m_layout.curveWidth);
-    if (m_curve.totalTime > 0) m_states.at("ProgCurve").visible = true;
+    // A transfer keeps it hidden until it ends.
+    if (m_curve.totalTime > 0 && !m_transfer) m_states.at("ProgCurve").visible = true;
   }
   ++m_curveRevision;
 }

@@ -918,6 +918,11 @@ TEST(RampSoakWindowRules, ATransferDisablesEditingAndEndsWithWhatHappened) {
     f.screen.startPatternChosen(3);
     EXPECT_EQ(f.screen.program().SvValues[0], 1500);
     EXPECT_EQ(f.screen.program().StartPattern, 0);
+    // Hidden and shown again meanwhile, the window still shows the transfer.
+    f.screen.shown(1920);
+    EXPECT_EQ(f.at("ProgCurve").visible, false);
+    EXPECT_EQ(f.at("UpLoadBarP").visible, true);
+    EXPECT_EQ(f.at("ReadSBt").enabled, false);
 
     monitor::MonitorState& m = f.monitor;
     m.RampSoakReadBuffer = demoSix().bytes;
