@@ -6,6 +6,7 @@
 // at delays of its choosing.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,18 +69,23 @@ inline Asked askedBy(comm::Framing framing, std::span<const std::uint8_t> reques
 // One answer from the input, as the frame bytes before they are cut into chunks.
 //   kind 0: silence; 1: raw bytes (length, bytes); 2: a body of the input, framed;
 //   3: a read reply of n words (n, words); 4: the request's echo; 5: an exception (code);
-//   6: a read reply of the words asked for; 7: as 6 from another address (address first).
+//   6: a read reply of as many words as asked, all one word (the word);
+//   7: as 6 from another address (the address, the word).
 inline Bytes answerFrom(FuzzInput& in, comm::Framing framing,
                         std::span<const std::uint8_t> request) {
   const Asked asked = askedBy(framing, request);
-  auto readReply = [&](std::uint8_t address, int words) {
-    Bytes body{address, asked.function, static_cast<std::uint8_t>(2 * words)};
-    for (int i = 0; i < words; ++i) {
-      const std::uint16_t w = in.u16();
+  auto readReply = [&](std::uint8_t address, const std::vector<std::uint16_t>& words) {
+    Bytes body{address, asked.function, static_cast<std::uint8_t>(2 * words.size())};
+    for (const std::uint16_t w : words) {
       body.push_back(static_cast<std::uint8_t>(w >> 8));
       body.push_back(static_cast<std::uint8_t>(w & 0xFF));
     }
     return framed(framing, body);
+  };
+  auto wordsOf = [&in](int count) {
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(count));
+    for (auto& w : words) w = in.u16();
+    return words;
   };
   switch (in.u8() % 8) {
     case 1:
@@ -87,17 +93,17 @@ inline Bytes answerFrom(FuzzInput& in, comm::Framing framing,
     case 2:
       return framed(framing, in.bytes(in.u8()));
     case 3:
-      return readReply(asked.address, in.u8() % 64);
+      return readReply(asked.address, wordsOf(in.u8() % 64));
     case 4:
       return Bytes(request.begin(), request.end());
     case 5:
       return framed(framing,
                     {asked.address, static_cast<std::uint8_t>(asked.function | 0x80), in.u8()});
     case 6:
-      return readReply(asked.address, asked.count);
+      return readReply(asked.address, std::vector<std::uint16_t>(asked.count, in.u16()));
     case 7: {
       const std::uint8_t address = in.u8();
-      return readReply(address, asked.count);
+      return readReply(address, std::vector<std::uint16_t>(asked.count, in.u16()));
     }
     default:
       return {};
@@ -124,22 +130,26 @@ inline std::vector<comm::TimedBytes> chunksOf(FuzzInput& in, const Bytes& answer
   return chunks;
 }
 
+// Without a framing of its own, the peer answers each request in the framing it came in.
 class FuzzPeer : public comm::LinePeer {
  public:
-  FuzzPeer(FuzzInput& in, comm::Framing framing) : m_in(in), m_framing(framing) {}
-  void setFraming(comm::Framing framing) { m_framing = framing; }
+  explicit FuzzPeer(FuzzInput& in, std::optional<comm::Framing> framing = std::nullopt)
+      : m_in(in), m_framing(framing) {}
 
   std::vector<comm::TimedBytes> bytesFromMaster(std::span<const std::uint8_t> bytes,
                                                 const comm::LineSettings& /*line*/,
                                                 std::int64_t nowMs) override {
     if (m_in.empty()) return {};
-    const Bytes answer = answerFrom(m_in, m_framing, bytes);
+    const bool ascii = bytes.size() == comm::kAsciiRequestLength && bytes[0] == ':';
+    const comm::Framing framing =
+        m_framing.value_or(ascii ? comm::Framing::Ascii : comm::Framing::Rtu);
+    const Bytes answer = answerFrom(m_in, framing, bytes);
     return chunksOf(m_in, answer, nowMs);
   }
 
  private:
   FuzzInput& m_in;
-  comm::Framing m_framing;
+  std::optional<comm::Framing> m_framing;
 };
 
 }  // namespace velkor::fuzz

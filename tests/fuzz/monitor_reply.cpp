@@ -6,11 +6,11 @@
 // slots to connect; then operations, each a byte and its operands. Every request the engine puts
 // on the line is answered from the input (fuzz_peer.h); once it is used up, only silence.
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "comm/line_settings.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "fuzz_peer.h"
 #include "monitor/menu_jobs.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using namespace velkor;
+using fuzz::check;
 using monitor::Job;
 using monitor::JobEnd;
 using monitor::JobReport;
@@ -91,12 +92,6 @@ std::unique_ptr<Job> jobFrom(fuzz::FuzzInput& in, const monitor::MonitorState& s
     default:
       return std::make_unique<monitor::UnlockJob>(slot, ends.reportFor());
   }
-}
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "broken: %s\n", what);
-  std::abort();
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ namespace velkor::fuzz {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velkor-fuzz-XXXXXX";
+    std::string pattern = base() + "/velkor-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
@@ -49,6 +48,14 @@ class ScratchFolder {
   }
 
  private:
+  // Memory rather than disk where there is a choice: a file is written for every input, and a
+  // disk takes milliseconds for each.
+  static std::string base() {
+    if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+  }
+
   std::filesystem::path m_path;
 };
 
