@@ -118,6 +118,8 @@ void RampSoakWindow::applyLayout() {
   m_layoutRevision = m_rules.layoutRevision();
   m_ui->ProgTable->setColumnCount(layout.columns);
   m_ui->ProgTable->setRowCount(layout.rows);
+  // Room for the row headers ("Loop Count").
+  m_ui->ProgTable->setColumnWidth(0, 80);
   CurveView* curve = m_ui->ProgCurve;
   curve->setFixedHeight(rampsoak::kCurveHeight);
   if (layout.fillScreen) {
