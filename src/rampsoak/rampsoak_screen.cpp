@@ -15,8 +15,8 @@ namespace {
 constexpr int kNarrowScreen = 1076;
 constexpr int kModel6CurveWidth = 1000;
 constexpr int kCurveWidth = 560;
-constexpr int kModel6WindowWidth = 1040;
-constexpr int kModel6WindowHeight = 860;
+constexpr int kModel6WindowWidth = 1076;
+constexpr int kModel6WindowHeight = 760;
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 720;
 constexpr int kStartSteps = 16;
