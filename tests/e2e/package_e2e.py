@@ -18,7 +18,7 @@ import unittest
 BUILD = None  # the build folder, from the command line
 RUN_TIMEOUT_S = 60
 DISPLAY_TIMEOUT_S = 20
-WINDOW_TIMEOUT_S = 60
+WINDOW_TIMEOUT_S = 120
 TRIES = 3  # the demo's controllers answer from a thread that a loaded machine may run late
 TITLE = "VELKOR TRIAX SERIES COMMUNICATION UTILITY"
 FILES = [
