@@ -5,13 +5,18 @@
 //
 // Input: the file's bytes.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 
 #include "fuzz_check.h"
+#include "monitor/monitor_state.h"
 #include "rampsoak/program_curve.h"
+#include "rampsoak/rampsoak_screen.h"
 #include "rampsoak/table_file.h"
 #include "rampsoak/transfer_steps.h"
+#include "support/scripted_dialogs.h"
 #include "temp_file.h"
 
 namespace {
@@ -50,6 +55,44 @@ void useProgram(const rampsoak::RampSoakProgram& program, int model) {
   check(steps.size() == (model == 6 ? 563u : 153u), "a write of every register");
 }
 
+// The file loaded in the ramp/soak window of a selected controller of the model: its table, its
+// edit box on every cell and its curve on a narrow screen, then saved under another name.
+void loadInWindow(const std::filesystem::path& path, int model,
+                  std::span<const std::uint8_t> input) {
+  monitor::MonitorState state;
+  monitor::ResetMonitor(state);
+  state.Slots[0].Connected = true;
+  state.Slots[0].FamilyTag = 65 + model;
+  state.ConnectedCount = 1;
+  state.SelectedSlot = 0;
+  testing::ScriptedDialogs dialogs;
+  rampsoak::RampSoakScreen screen(state, dialogs);
+  screen.shown(800);
+  dialogs.file = path.string();
+  screen.loadPressed();
+  check(dialogs.silent(), "a file that decodes loads without a word");
+  check(screen.program().FilledFor == model, "the window holds the file's program");
+  screen.setCurveWidth(300);
+  const std::filesystem::path copy = fuzz::scratch().path() / "copy.r$s";
+  std::filesystem::remove(copy);
+  dialogs.file = copy.string();
+  screen.saveAsPressed();
+  std::ifstream in(copy, std::ios::binary);
+  const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  check(std::equal(saved.begin(), saved.end(), input.begin(), input.end()),
+        "a loaded program saves as the file it came from");
+
+  // The edit box on a cell of every column, each row kind of the table once.
+  screen.editPressed();
+  const rampsoak::WindowLayout layout = screen.layout();
+  for (int column = 1; column < layout.columns; ++column) {
+    screen.cellClicked(column, 1 + (column * 7) % std::max(1, layout.rows - 1));
+  }
+  for (int row = 1; row < layout.rows; ++row) screen.cellClicked(1, row);
+  screen.enterPressed();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::equal(bytes.begin(), bytes.end(), input.begin(), input.end()),
           "a program encodes as the file it came from");
     useProgram(*program, model);
+    loadInWindow(path, model, input);
   }
   return 0;
 }
