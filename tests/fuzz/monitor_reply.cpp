@@ -1,6 +1,7 @@
 // The monitor's whole reply path on a simulated line: the link's byte handling and end-of-reply
-// rules, the reply check, the poll decoding of every kind and model, and the jobs' handling of
-// the words they read, while the window selects, readdresses and raises jobs in between.
+// rules, the reply check, the poll decoding of every kind and model, the jobs' handling of the
+// words they read, and the monitor screen, its trend and the parameter editor showing whatever
+// was decoded, while the window selects, readdresses and raises jobs in between.
 //
 // Input: a setup byte (bit 0 RTU, bits 1..3 baud, bit 4 factory mode), four addresses, the
 // slots to connect; then operations, each a byte and its operands. Every request the engine puts
@@ -16,8 +17,10 @@
 #include "monitor/menu_jobs.h"
 #include "monitor/monitor_engine.h"
 #include "monitor/monitor_link_binding.h"
+#include "monitor/monitor_screen.h"
 #include "monitor/transfer_jobs.h"
 #include "monitor/write_jobs.h"
+#include "params/param_editor.h"
 #include "support/simulated_serial_port.h"
 #include "support/virtual_clock.h"
 
@@ -94,6 +97,52 @@ std::unique_ptr<Job> jobFrom(fuzz::FuzzInput& in, const monitor::MonitorState& s
   }
 }
 
+// The monitor window's listeners: the screen first, then the parameter editor, as the window
+// feeds them.
+class Screens : public monitor::MonitorScreen {
+ public:
+  explicit Screens(const monitor::MonitorState& state)
+      : MonitorScreen(state), editor(state), m_monitor(state) {}
+
+  void slotIdentified(int slot) override {
+    MonitorScreen::slotIdentified(slot);
+    if (slot == m_monitor.SelectedSlot) editor.arrange();
+    applied();
+  }
+  void pollReply(int slot, monitor::Kind kind, std::span<const int> words) override {
+    MonitorScreen::pollReply(slot, kind, words);
+    editor.pollReply(slot, kind, words);
+    applied();
+  }
+  void selectionChanged(int previous) override {
+    MonitorScreen::selectionChanged(previous);
+    editor.security().selectionChanged();
+    if (m_monitor.hasSelection()) editor.arrange();
+    applied();
+  }
+  void panelFromStatus() override {
+    MonitorScreen::panelFromStatus();
+    editor.panelFromStatus();
+    applied();
+  }
+  void hideFactoryControls() override {
+    MonitorScreen::hideFactoryControls();
+    editor.showFactoryControls(false);
+    applied();
+  }
+  // What the window takes from both after each call.
+  void applied() {
+    flush();
+    (void)editor.panel().takeTouched();
+    editor.state().Menus = {};
+  }
+
+  params::ParamEditor editor;
+
+ private:
+  const monitor::MonitorState& m_monitor;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -106,10 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   comm::SimulatedSerialPort port(clock, &peer);
   monitor::MonitorState state;
   monitor::MonitorLinkBinding binding(port, clock);
-  monitor::MonitorObserver observer;
+  Screens screens(state);
   JobEnds ends;
-  monitor::MonitorEngine engine(state, binding, observer);
+  monitor::MonitorEngine engine(state, binding, screens);
+  screens.editor.setEngine(&engine);
   monitor::ResetMonitor(state);
+  screens.windowShown();
   binding.setEngine(&engine);
   comm::LineSettings line;
   line.device = "/dev/fuzz";
@@ -154,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 14:
-        switch (in.u8() % 5) {
+        switch (in.u8() % 6) {
           case 0:
             engine.readParametersAgain();
             break;
@@ -166,9 +217,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
           case 3:
             engine.setTrendViewShown(!state.TrendViewShown);
+            if (state.TrendViewShown) screens.recordViewChosen();
+            break;
+          case 4:
+            engine.restart();
             break;
           default:
-            engine.restart();
+            // A second of the trend, which samples every connected slot's PV.
+            screens.trendTick();
+            screens.applied();
             break;
         }
         break;
