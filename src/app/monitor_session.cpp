@@ -12,6 +12,7 @@
 #include "params/panel_layout.h"
 #include "params/ui/parameter_panel.h"
 #include "params/ui/pid_group_window.h"
+#include "rampsoak/ui/rampsoak_window.h"
 
 namespace velkor::app {
 
@@ -24,12 +25,14 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       m_feed(m_screen),
       m_engine(m_state, m_line, m_feed),
       m_backup(m_state, m_engine, m_screen, dialogs),
-      m_menuProperties(m_state, dialogs) {
+      m_menuProperties(m_state, dialogs),
+      m_rampSoak(m_state, dialogs) {
   ResetMonitor(m_state);
   m_line.setEngine(&m_engine);
   m_editor.setEngine(&m_engine);
   m_pidGroups.setEngine(&m_engine);
   m_menuProperties.setEngine(&m_engine);
+  m_rampSoak.setEngine(&m_engine);
   m_window = std::make_unique<ui::MonitorWindow>(m_engine, m_screen, dialogs, parent);
   m_window->setOpenErrorSource([this] { return m_line.lastError(); });
 
@@ -49,7 +52,8 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
   // The PID group window lives as long as the monitor: the menu entry and a double click on the
   // panel's PID set label only show it.
   m_pidGroupWindow = new ui::PidGroupWindow(m_pidGroups, m_engine, window);
-  m_feed.attachPidGroups(m_pidGroupWindow);
+  m_pidGroupFollower = std::make_unique<ui::FollowerOf<ui::PidGroupWindow>>(*m_pidGroupWindow);
+  m_feed.addFollower(m_pidGroupFollower.get());
   QObject::connect(m_pidGroupWindow, &ui::PidGroupWindow::errorMessage, window,
                    [this](const QString& text) { m_screen.errorMessage(text.toStdString()); });
   QObject::connect(m_panel, &ui::ParameterPanel::pidGroupsRequested, m_pidGroupWindow,
@@ -65,9 +69,18 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
                      &ui::MenuPropertyWindow::open);
   }
   QObject::connect(window, &ui::MonitorWindow::closed, m_menuPropertyWindow, &QWidget::close);
+  // The ramp/soak window follows the selected controller as the PID group window does.
+  m_rampSoakWindow = new ui::RampSoakWindow(m_rampSoak, m_engine, window);
+  m_rampSoakFollower = std::make_unique<ui::FollowerOf<ui::RampSoakWindow>>(*m_rampSoakWindow);
+  m_feed.addFollower(m_rampSoakFollower.get());
+  if (auto* action = window->findChild<QAction*>("RAMPSOAK1")) {
+    QObject::connect(action, &QAction::triggered, m_rampSoakWindow, &ui::RampSoakWindow::open);
+  }
+  QObject::connect(window, &ui::MonitorWindow::closed, m_rampSoakWindow, &QWidget::close);
   QObject::connect(window, &ui::MonitorWindow::shownAnew, m_panel, [this] {
     m_panel->reset();
     m_pidGroupWindow->selectionChanged();
+    m_rampSoakWindow->selectionChanged();
     m_backup.monitorReset();
   });
   // The FILE and PARAMETERS commands on the parameter buffer. A transfer's closing message waits
@@ -106,7 +119,7 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
 
 MonitorSession::~MonitorSession() {
   m_feed.attach(nullptr);
-  m_feed.attachPidGroups(nullptr);
+  m_feed.clearFollowers();
   m_engine.stop();
   m_window.reset();
 }

@@ -18,6 +18,7 @@
 #include "params/param_editor.h"
 #include "params/pid_groups.h"
 #include "params/ui/parameter_feed.h"
+#include "rampsoak/rampsoak_screen.h"
 
 class QWidget;
 
@@ -26,6 +27,7 @@ class MonitorWindow;
 class ParameterPanel;
 class PidGroupWindow;
 class MenuPropertyWindow;
+class RampSoakWindow;
 }  // namespace velkor::ui
 
 namespace velkor::app {
@@ -51,6 +53,8 @@ class MonitorSession {
   backup::ParameterBackup& backup() { return m_backup; }
   menuprops::MenuProperties& menuProperties() { return m_menuProperties; }
   ui::MenuPropertyWindow& menuPropertyWindow() { return *m_menuPropertyWindow; }
+  rampsoak::RampSoakScreen& rampSoak() { return m_rampSoak; }
+  ui::RampSoakWindow& rampSoakWindow() { return *m_rampSoakWindow; }
 
  private:
   monitor::MonitorState m_state;
@@ -62,10 +66,14 @@ class MonitorSession {
   monitor::MonitorEngine m_engine;
   backup::ParameterBackup m_backup;
   menuprops::MenuProperties m_menuProperties;  // outlives its window
+  rampsoak::RampSoakScreen m_rampSoak;         // likewise
   std::unique_ptr<ui::MonitorWindow> m_window;
   ui::ParameterPanel* m_panel = nullptr;                   // owned by the window
   ui::PidGroupWindow* m_pidGroupWindow = nullptr;          // owned by the window
   ui::MenuPropertyWindow* m_menuPropertyWindow = nullptr;  // owned by the window
+  ui::RampSoakWindow* m_rampSoakWindow = nullptr;          // owned by the window
+  std::unique_ptr<ui::ControllerFollower> m_pidGroupFollower;
+  std::unique_ptr<ui::ControllerFollower> m_rampSoakFollower;
 };
 
 }  // namespace velkor::app

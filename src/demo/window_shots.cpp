@@ -29,6 +29,7 @@
 #include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
 #include "portsetup/ui/protocol_dialog.h"
+#include "rampsoak/ui/rampsoak_window.h"
 #include "recorder/recorder_screen.h"
 #include "recorder/ui/recorder_window.h"
 
@@ -263,6 +264,19 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
          menu.close();
        },
        [&menuRules] { return menuRules.transfer() == menuprops::MenuProperties::Transfer::None; }});
+  // The ramp/soak window with the program read from the same controller.
+  ui::RampSoakWindow& rampSoak = application.monitor().rampSoakWindow();
+  rampsoak::RampSoakScreen& rampSoakRules = application.monitor().rampSoak();
+  steps->push_back({0, [&monitor, &rampSoak] {
+                      monitor.findChild<QAction*>("RAMPSOAK1")->trigger();
+                      rampSoak.findChild<QPushButton*>("ReadSBt")->click();
+                    }});
+  steps->push_back({20'000,
+                    [&rampSoak, save] {
+                      save(rampSoak, "rampsoak_program.png");
+                      rampSoak.close();
+                    },
+                    [&rampSoakRules] { return !rampSoakRules.transferRunning(); }});
   // The locked model code 2 controller at address 5: slot 2 is readdressed to it.
   auto* run2 = monitor.findChild<QPushButton*>("RunBt2");
   auto* address2 = monitor.findChild<QSpinBox*>("ComAddr2");

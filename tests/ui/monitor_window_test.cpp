@@ -20,6 +20,7 @@
 #include "params/ui/parameter_panel.h"
 #include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
+#include "rampsoak/ui/rampsoak_window.h"
 #include "screen/qt/canvas_view.h"
 #include "screen/qt/control_binder.h"
 #include "test_support.h"
@@ -86,6 +87,28 @@ class MonitorWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void rampSoakProgramOpensItsWindowAndReadsTheSelectedController() {
+    Monitor m;
+    auto* entry = m.window().findChild<QAction*>("RAMPSOAK1");
+    m.click("RunBt0");  // address 1: model code 6, communication write on
+    QVERIFY(m.rig.runUntil([&] {
+      m.window().applyPendingStates();
+      return entry->isEnabled();
+    }));
+    entry->trigger();
+    ui::RampSoakWindow& rampSoak = m.session.rampSoakWindow();
+    QVERIFY(rampSoak.isVisible());
+    QCOMPARE(rampSoak.windowTitle(), QString("Ramp Soak programer"));
+    rampSoak.findChild<QPushButton*>("ReadSBt")->click();
+    QVERIFY(m.session.rampSoak().transferRunning());
+    QVERIFY(m.rig.runUntil([&] { return !m.session.rampSoak().transferRunning(); }, 120'000));
+    QCoreApplication::processEvents();
+    QVERIFY(rampSoak.findChild<QPushButton*>("WrBt")->isEnabled());
+    m.window().close();
+    m.run(2000);
+    QTRY_VERIFY(!rampSoak.isVisible());
+  }
+
   void menuPropertySettingOpensItsWindowForAModelCode6Controller() {
     Monitor m;
     auto* entry = m.window().findChild<QAction*>("MENUPROPERTY1");

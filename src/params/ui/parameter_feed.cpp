@@ -1,31 +1,30 @@
 #include "params/ui/parameter_feed.h"
 
 #include "params/ui/parameter_panel.h"
-#include "params/ui/pid_group_window.h"
 
 namespace velkor::ui {
 
 void ParameterFeed::slotIdentified(int slot) {
   m_next.slotIdentified(slot);
   if (m_panel) m_panel->slotIdentified(slot);
-  if (m_pidGroups) m_pidGroups->slotIdentified(slot);
+  for (ControllerFollower* f : m_followers) f->slotIdentified(slot);
 }
 
 void ParameterFeed::pollReply(int slot, monitor::Kind kind, std::span<const int> words) {
   m_next.pollReply(slot, kind, words);
   if (m_panel) m_panel->pollReply(slot, kind, words);
-  if (m_pidGroups) m_pidGroups->pollReply(slot, kind, words);
+  for (ControllerFollower* f : m_followers) f->pollReply(slot, kind, words);
 }
 
 void ParameterFeed::slotConnectionChanged(int slot) {
   m_next.slotConnectionChanged(slot);
-  if (m_pidGroups) m_pidGroups->slotChanged();
+  for (ControllerFollower* f : m_followers) f->slotChanged();
 }
 
 void ParameterFeed::selectionChanged(int previous) {
   m_next.selectionChanged(previous);
   if (m_panel) m_panel->selectionChanged();
-  if (m_pidGroups) m_pidGroups->selectionChanged();
+  for (ControllerFollower* f : m_followers) f->selectionChanged();
 }
 
 void ParameterFeed::panelFromStatus() {

@@ -1,22 +1,50 @@
 #pragma once
 
+#include <vector>
+
 #include "monitor/monitor_observer.h"
 
 namespace velkor::ui {
 
 class ParameterPanel;
-class PidGroupWindow;
 
-// Lets the parameter panel and the PID group window hear the engine next to another observer (the
-// monitor screen): every call goes to the next observer first, and those about the parameters
-// then to the panel and the window.
+// A window that follows the selected controller's replies (the PID groups, the ramp/soak editor).
+class ControllerFollower {
+ public:
+  virtual ~ControllerFollower() = default;
+  virtual void slotIdentified(int slot) = 0;
+  virtual void pollReply(int slot, monitor::Kind kind, std::span<const int> words) = 0;
+  virtual void slotChanged() = 0;
+  virtual void selectionChanged() = 0;
+};
+
+// Forwards to a window with those four calls.
+template <typename Window>
+class FollowerOf : public ControllerFollower {
+ public:
+  explicit FollowerOf(Window& window) : m_window(window) {}
+  void slotIdentified(int slot) override { m_window.slotIdentified(slot); }
+  void pollReply(int slot, monitor::Kind kind, std::span<const int> words) override {
+    m_window.pollReply(slot, kind, words);
+  }
+  void slotChanged() override { m_window.slotChanged(); }
+  void selectionChanged() override { m_window.selectionChanged(); }
+
+ private:
+  Window& m_window;
+};
+
+// Lets the parameter panel and the windows that follow the selected controller hear the engine
+// next to another observer (the monitor screen): every call goes to the next observer first, and
+// those about the parameters then to the panel and the followers.
 class ParameterFeed : public monitor::MonitorObserver {
  public:
   explicit ParameterFeed(monitor::MonitorObserver& next) : m_next(next) {}
 
   // The panel and the window are made after the engine that reports to this feed.
   void attach(ParameterPanel* panel) { m_panel = panel; }
-  void attachPidGroups(PidGroupWindow* window) { m_pidGroups = window; }
+  void addFollower(ControllerFollower* follower) { m_followers.push_back(follower); }
+  void clearFollowers() { m_followers.clear(); }
 
   void slotIdentified(int slot) override;
   void pollReply(int slot, monitor::Kind kind, std::span<const int> words) override;
@@ -39,7 +67,7 @@ class ParameterFeed : public monitor::MonitorObserver {
  private:
   monitor::MonitorObserver& m_next;
   ParameterPanel* m_panel = nullptr;
-  PidGroupWindow* m_pidGroups = nullptr;
+  std::vector<ControllerFollower*> m_followers;
 };
 
 }  // namespace velkor::ui
