@@ -383,7 +383,13 @@ MonitorEngine::Sending MonitorEngine::sendJobOrPoll() {
   // A slot disconnected while its request failed is not asked again: the loop moves on as after
   // a reply. Otherwise a controller whose every reply is damaged (never dropped, as only silence
   // drops a slot) would hold the loop after the technician had let it go.
-  if (s.PollKind < Kind::LastStatus && !s.isConnected(s.PolledSlot)) advance();
+  if (s.PollKind < Kind::LastStatus && !s.isConnected(s.PolledSlot)) {
+    // Its failures in a row are not the next controller's.
+    s.TimeoutCount = 0;
+    s.ReadErrorCount = 0;
+    s.WriteErrorCount = 0;
+    advance();
+  }
 
   const Kind kind = s.PollKind;
   // Kinds 0..10 go to the slot the loop is at, 11 and up to the selected controller.

@@ -405,5 +405,36 @@ TEST(MonitorSoak, AControllerThatGarblesEveryReplyIsAskedUntilItIsDisconnected) 
   }
 }
 
+// Let go while its request runs out of time, a silent controller leaves no time-outs in a row to
+// the next one: that one is still dropped only at its own fourth.
+TEST(MonitorSoak, ASlotLetGoMidTimeOutsLeavesNoneToTheNext) {
+  FaultSoak e(comm::Framing::Ascii, 3);
+  e.addDevice(e.device(1, 6));
+  e.addDevice(e.device(2, 1));
+  e.engine.toggleSlot(0, e.addresses);
+  e.engine.toggleSlot(1, e.addresses);
+  e.run(200);
+  ASSERT_EQ(e.tally.dropped, 0);
+  e.simLine.setPlugged(1, false);
+  e.simLine.setPlugged(2, false);
+  ASSERT_TRUE(e.runUntil([&] { return e.state.TimeoutCount == 2; }));
+  const int letGo = e.engine.requestSlot();
+  const int other = 1 - letGo;
+  e.engine.toggleSlot(letGo, e.addresses);
+
+  const std::size_t from = e.port.written().size();
+  ASSERT_TRUE(e.runUntil([&] { return !e.state.Slots[other].Connected; }));
+  EXPECT_EQ(e.tally.dropped, 1);
+  // The request on the line when it was let go, then four to the other one.
+  const std::uint8_t otherAddress = other == 0 ? '1' : '2';
+  int toOther = 0;
+  for (std::size_t i = from; i < e.port.written().size(); ++i) {
+    toOther += e.port.written()[i].bytes[2] == otherAddress;
+  }
+  EXPECT_EQ(e.port.written().size() - from, 4u);
+  EXPECT_EQ(toOther, 4);
+  EXPECT_FALSE(e.port.isOpen());
+}
+
 }  // namespace
 }  // namespace velkor::monitor::scenario
