@@ -58,6 +58,23 @@ Chain survey(const ProgramView& v, int start) {
   return chain;
 }
 
+// A step that leaves the curve in its pixel column draws along that column: such strokes in a
+// row, in one pen, are kept as the one stroke that covers them all. Repetitions that take less
+// than a pixel each would otherwise add millions of lines to every redraw.
+void addLine(std::vector<CurveLine>& lines, const CurveLine& line) {
+  if (line.x0 == line.x1 && !lines.empty()) {
+    CurveLine& last = lines.back();
+    if (last.x0 == line.x0 && last.x1 == line.x1 && last.pen == line.pen) {
+      const int top = std::min({last.y0, last.y1, line.y0, line.y1});
+      const int bottom = std::max({last.y0, last.y1, line.y0, line.y1});
+      last.y0 = top;
+      last.y1 = bottom;
+      return;
+    }
+  }
+  lines.push_back(line);
+}
+
 }  // namespace
 
 CurveDrawing drawCurve(const RampSoakProgram& program, const ProgramShape& shape, int width) {
@@ -101,16 +118,36 @@ CurveDrawing drawCurve(const RampSoakProgram& program, const ProgramShape& shape
       pen = CurvePen::Green;
     }
     for (int pass = 0; pass <= v.loops(p); ++pass) {
+      const int passX = x;
+      const CurvePen passPen = pen;
+      const long long passStart = elapsed;
       for (int s = 0; s <= v.lastStep(p); ++s) {
         if (v.time(p, s) == 0) continue;
         elapsed += v.time(p, s);
         const int nx = xOf(elapsed);
         const int ny = yOf(v.sv(p, s));
-        drawing.lines.push_back({x, y, nx, ny, pen});
+        addLine(drawing.lines, {x, y, nx, ny, pen});
         x = nx;
         y = ny;
       }
       if (pen != CurvePen::Gray) pen = CurvePen::Navy;
+      // A pass that stayed in its column, in the pen of the passes after it: those draw the same
+      // strokes there, already covered, for as long as they stay in it. They are skipped.
+      const long long passTime = elapsed - passStart;
+      if (passTime > 0 && x == passX && pen == passPen) {
+        long long low = 0;
+        long long high = v.loops(p) - pass;
+        while (low < high) {
+          const long long mid = (low + high + 1) / 2;
+          if (xOf(elapsed + mid * passTime) == x) {
+            low = mid;
+          } else {
+            high = mid - 1;
+          }
+        }
+        elapsed += low * passTime;
+        pass += static_cast<int>(low);
+      }
     }
     ++drawn;
     p = v.link(p);

@@ -647,6 +647,24 @@ TEST(ProgramCurve, ABlankControllersBytesAreBounded) {
   EXPECT_EQ(d.lines.back(), (CurveLine{528, 92, 558, 92, kOlive}));
 }
 
+TEST(ProgramCurve, PassesWithinOnePixelColumnAreOneStroke) {
+  // 65535 minutes first, then 256 passes of 2 minutes: 125 minutes to the pixel, so some 62
+  // passes fall in each column. Each column's strokes are one: 77 lines, where every pass drawn
+  // on its own made 4609 (and a table file of 16 such patterns millions, seconds per redraw).
+  RampSoakProgram program = programOf({{0, {{100, 65535}}, 0, 1}, {1, {{0, 1}, {90, 1}}, 255, 1}});
+  const CurveDrawing d = drawCurve(program, shapeFor(1), 560);
+  EXPECT_EQ(d.totalTime, 65535 + 256 * 2);
+  ASSERT_EQ(d.lines.size(), 77u);
+  const Lines first = {
+      {0, 2, 524, 2, kGreen},
+      {524, 2, 524, 52, kNavy},
+      {524, 52, 525, 7, kNavy},
+      {525, 7, 525, 52, kNavy},
+  };
+  EXPECT_EQ(Lines(d.lines.begin(), d.lines.begin() + 4), first);
+  EXPECT_EQ(d.lines.back(), (CurveLine{561, 7, 561, 52, kGray}));
+}
+
 // ---- the window's rules
 
 TEST(RampSoakWindowRules, LaysItselfOutForTheSelectedModelCode) {
