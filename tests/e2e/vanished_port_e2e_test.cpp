@@ -192,8 +192,9 @@ class VanishedPort : public QObject {
                                  : QString("Request not sent: the serial port is closed"));
     QVERIFY2(dialogs.silent(), dialogs.first().c_str());
 
-    if (how != Loss::Silent) {
-      // Not there: connecting says why and holds nothing.
+    if (how == Loss::Removed) {
+      // Not there: connecting says why and holds nothing. (A link left behind points nowhere, or
+      // at whatever terminal takes its number next on a busy machine.)
       button(0)->click();
       QCOMPARE(static_cast<int>(dialogs.informed.size()), 1);
       QVERIFY2(QString::fromStdString(dialogs.informed[0]).startsWith(noDevice(link)),
@@ -276,8 +277,11 @@ class VanishedPort : public QObject {
       for (const char* box : {"ComAddr0", "ComAddr1"}) {
         QVERIFY2(screen.states().get(box).colour == screen::Colour::Red, box);
       }
-      QCOMPARE(window.findChild<QLabel*>("ErrMess")->text(),
-               QString("DEVICE  2Received data time out error"));
+      // Whichever controller the cycle was at when the line fell silent is given up first.
+      const QString last = window.findChild<QLabel*>("ErrMess")->text();
+      QVERIFY2(last == "DEVICE  1Received data time out error" ||
+                   last == "DEVICE  2Received data time out error",
+               qPrintable(last));
     } else {
       QCOMPARE(static_cast<int>(dialogs.informed.size()), 1);
       QVERIFY2(QString::fromStdString(dialogs.informed[0])
@@ -294,7 +298,7 @@ class VanishedPort : public QObject {
     csv.close();
 
     auto* save = window.findChild<QToolButton*>("SaveBt");
-    if (how != Loss::Silent) {
+    if (how == Loss::Removed) {
       // Not there: Start says why and holds nothing.
       if (screen.saveArmed()) save->click();
       QVERIFY(!screen.saveArmed());
