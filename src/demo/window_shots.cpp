@@ -269,9 +269,11 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
   rampsoak::RampSoakScreen& rampSoakRules = application.monitor().rampSoak();
   steps->push_back({0, [&monitor, &rampSoak] {
                       monitor.findChild<QAction*>("RAMPSOAK1")->trigger();
+                      rampSoak.resize(1100, 780);
                       rampSoak.findChild<QPushButton*>("ReadSBt")->click();
                     }});
-  steps->push_back({20'000,
+  // 560 reads at 9600 baud take about half a minute.
+  steps->push_back({40'000,
                     [&rampSoak, save] {
                       save(rampSoak, "rampsoak_program.png");
                       rampSoak.close();

@@ -162,6 +162,8 @@ class MonitorWindowTest : public QObject {
     m.click("RunBt0");
     m.run(2000);
     QVERIFY(!seconds.active());
+    // The window outlives this test's clock: it goes back to its own.
+    m.window().setTrendTimer(nullptr);
   }
 
   void connectingSlot2FirstSelectsIt() {
