@@ -120,8 +120,9 @@ class RecorderWindowTest : public QObject {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->findChild<QSpinBox*>("ComAddr3")->value(), 4);
+    // The counter as the last window left it: a space and seven digits.
     QCOMPARE(window->findChild<QLineEdit*>("LoopCnt")->text(),
-             QString::fromStdString(recorder::counterText(recorded)));
+             QString(" %1").arg(recorded, 7, 10, QChar('0')));
     QCOMPARE(drawnPixels(window->chartView()->image()), 0);
 
     window->findChild<QToolButton*>("RePlayBt")->click();
