@@ -23,7 +23,8 @@ struct PortsReport {
 };
 
 // One line per COM number that has a device: the COM number, the device, its stable name under
-// /dev/serial/by-id and whether it opens; then, for each one that does not, why and what to do.
+// /dev/serial/by-id, whether its driver grants low-latency mode and whether it opens; then, for
+// each one that does not open, why and what to do.
 // "No COM Port Exist" and exit status 1 when no COM number has a device.
 PortsReport portsReport(const comm::SerialDeviceMap& map, const comm::DeviceInspector& inspect);
 

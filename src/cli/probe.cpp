@@ -114,6 +114,9 @@ std::string ProbeTransaction::describeRequest() const {
 void ProbeTransaction::start(const comm::LineSettings& line) {
   const comm::OpenResult opened = m_link.open(line);
   for (const auto& w : opened.warnings) m_notes.push_back("warning: " + w);
+  if (const auto lowLatency = m_link.port().lowLatency()) {
+    m_notes.push_back(comm::lowLatencyNote(*lowLatency));
+  }
   if (!opened.ok) {
     ProbeOutcome outcome;
     outcome.err.push_back("cannot open " + opened.error);

@@ -8,7 +8,10 @@ namespace velkor::comm {
 DeviceInspector systemDeviceInspector() {
   // The folder is read at each question: adapters come and go while the program runs.
   return [](const std::string& device) {
-    return DeviceFacts{SerialByIdNames::read().nameOf(device), probeDeviceAccess(device)};
+    DeviceFacts facts{SerialByIdNames::read().nameOf(device), probeDeviceAccess(device), {}};
+    if (facts.access.kind == DeviceAccessKind::Openable)
+      facts.lowLatency = lowLatencyOnOpen(device);
+    return facts;
   };
 }
 

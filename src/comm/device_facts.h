@@ -1,17 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "comm/device_access.h"
+#include "comm/low_latency.h"
 
 namespace velkor::comm {
 
 // What the system says of one serial device: its stable name under /dev/serial/by-id (empty
-// when it has none) and whether this process can open it.
+// when it has none), whether this process can open it and, when it opens, whether its driver
+// grants low-latency mode.
 struct DeviceFacts {
   std::string byIdName;
   DeviceAccess access;
+  std::optional<LowLatency> lowLatency;
 
   bool operator==(const DeviceFacts&) const = default;
 };

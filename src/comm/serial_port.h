@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "comm/line_settings.h"
+#include "comm/low_latency.h"
 
 namespace velkor::comm {
 
@@ -54,6 +56,8 @@ class SerialPort {
   virtual OpenResult open() = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
+  // What the driver said to low-latency mode at the last open; empty on a line without a driver.
+  virtual std::optional<LowLatency> lowLatency() const { return std::nullopt; }
 
   // Queues the bytes for sending and returns at once. Bytes written to a closed port are dropped.
   virtual void write(std::span<const std::uint8_t> bytes) = 0;

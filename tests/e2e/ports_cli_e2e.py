@@ -79,8 +79,8 @@ class RefusedPortTest(unittest.TestCase):
             # The machine's own ports follow COM1 in the table and among the advice.
             code, out, err = self.run_as_nobody(link, ["ports"], [])
             self.assertEqual(code, 0, err)
-            self.assertEqual(out[0].split(), ["COM", "DEVICE", "BY-ID", "OPENS"])
-            self.assertEqual(out[1].split(), ["COM1", link, "-", "no:", "permission", "denied"])
+            self.assertEqual(out[0].split(), ["COM", "DEVICE", "BY-ID", "LOW-LATENCY", "OPENS"])
+            self.assertEqual(out[1].split(), ["COM1", link, "-", "-", "no:", "permission", "denied"])
             self.assertIn("", out)
             self.assertEqual(out[out.index("") + 1], f"COM1 {link}: {advice}")
 
@@ -92,7 +92,8 @@ class RefusedPortTest(unittest.TestCase):
             # Joining the group is all it takes.
             code, out, err = self.run_as_nobody(link, ["ports"], ["dialout"])
             self.assertEqual(code, 0, err)
-            self.assertEqual(out[1].split(), ["COM1", link, "-", "yes"])
+            # A pseudo-terminal has no low-latency mode to give.
+            self.assertEqual(out[1].split(), ["COM1", link, "-", "off", "yes"])
             self.assertFalse([line for line in out if line.startswith(f"COM1 {link}:")])
 
             code, out, err = self.read_register(link, ["dialout"])

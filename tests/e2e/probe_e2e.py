@@ -198,6 +198,9 @@ def case_served(cli_path, framing):
             expect("traced read", (code, out), (0, ["0x4707 = 8 (0x0008)"]))
             if not any(l.startswith("TX ") for l in err) or not any(l.startswith("RX ") for l in err):
                 raise Failure("trace lacks the bytes: %r" % err)
+            # A pseudo-terminal has no low-latency mode; asking for it is no error.
+            if "low latency: off (the driver has no such mode)" not in err:
+                raise Failure("trace lacks the low-latency line: %r" % err)
         finally:
             if slave:
                 slave.close()

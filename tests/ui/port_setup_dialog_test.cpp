@@ -439,7 +439,7 @@ class ComButtonsTest : public QObject {
                                  return comm::DeviceFacts{
                                      "usb-FTDI_FT232R_USB_UART_A50285BI-if00-"
                                      "port0",
-                                     refused};
+                                     refused, std::nullopt};
                                });
     QCOMPARE(
         rig.get<QRadioButton>("COM1")->toolTip(),

@@ -33,10 +33,14 @@ TEST(PortsCommand, ListsEachComNumberWithItsStableNameAndWhetherItOpens) {
   refused.mode = 0660;
   refused.user = "tech";
   const std::map<std::string, comm::DeviceFacts> facts{
-      {"/dev/ttyS0", {"", {}}},
-      {"/dev/ttyUSB0", {"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", refused}},
-      {"/dev/ttyUSB1", {"usb-1a86_USB_Serial-if00-port0", accessOf(comm::DeviceAccessKind::InUse)}},
-      {"/tmp/velkor-line", {"", accessOf(comm::DeviceAccessKind::NoSuchDevice)}},
+      {"/dev/ttyS0", {"", {}, comm::LowLatency::Refused}},
+      {"/dev/ttyUSB0", {"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", refused, {}}},
+      {"/dev/ttyUSB1",
+       {"usb-1a86_USB_Serial-if00-port0", accessOf(comm::DeviceAccessKind::InUse), {}}},
+      {"/tmp/velkor-line", {"", accessOf(comm::DeviceAccessKind::NoSuchDevice), {}}},
+      {"/dev/ttyUSB2",
+       {"usb-FTDI_FT232R_USB_UART_A9K1XQ3B-if00-port0", {}, comm::LowLatency::Granted}},
+      {"/dev/ttyUSB3", {"usb-FTDI_FT4232H_Quad-if00-port0", {}, comm::LowLatency::AlreadyOn}},
   };
   std::vector<std::string> asked;
   const auto inspect = [&](const std::string& device) {
@@ -44,19 +48,25 @@ TEST(PortsCommand, ListsEachComNumberWithItsStableNameAndWhetherItOpens) {
     return facts.at(device);
   };
   // COM2 pinned to a line, COM3 kept free; the listed ports take the numbers left.
-  const auto map =
-      mapOf({{"ttyUSB1", "/dev/ttyUSB1"}, {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyS0", "/dev/ttyS0"}},
-            {{"VELKOR_COM2", "/tmp/velkor-line"}, {"VELKOR_COM3", ""}});
+  const auto map = mapOf({{"ttyUSB1", "/dev/ttyUSB1"},
+                          {"ttyUSB0", "/dev/ttyUSB0"},
+                          {"ttyS0", "/dev/ttyS0"},
+                          {"ttyUSB3", "/dev/ttyUSB3"},
+                          {"ttyUSB2", "/dev/ttyUSB2"}},
+                         {{"VELKOR_COM2", "/tmp/velkor-line"}, {"VELKOR_COM3", ""}});
 
   const PortsReport report = portsReport(map, inspect);
   const std::vector<std::string> expected{
-      "COM   DEVICE            BY-ID                                         OPENS",
-      "COM1  /dev/ttyS0        -                                             yes",
-      "COM2  /tmp/velkor-line  -                                             no: no such device",
-      "COM4  /dev/ttyUSB0      usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0  no: permission "
-      "denied",
-      "COM5  /dev/ttyUSB1      usb-1a86_USB_Serial-if00-port0                no: in use by "
-      "another program",
+      "COM   DEVICE            BY-ID                                         LOW-LATENCY  OPENS",
+      "COM1  /dev/ttyS0        -                                             off          yes",
+      "COM2  /tmp/velkor-line  -                                             -            no: no "
+      "such device",
+      "COM4  /dev/ttyUSB0      usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0  -            no: "
+      "permission denied",
+      "COM5  /dev/ttyUSB1      usb-1a86_USB_Serial-if00-port0                -            no: in "
+      "use by another program",
+      "COM6  /dev/ttyUSB2      usb-FTDI_FT232R_USB_UART_A9K1XQ3B-if00-port0  on           yes",
+      "COM7  /dev/ttyUSB3      usb-FTDI_FT4232H_Quad-if00-port0              on           yes",
       "",
       "COM2 /tmp/velkor-line: no such device.",
       "COM4 /dev/ttyUSB0: permission denied. The port belongs to group dialout, and tech is not "
@@ -66,14 +76,14 @@ TEST(PortsCommand, ListsEachComNumberWithItsStableNameAndWhetherItOpens) {
   EXPECT_EQ(report.lines, expected);
   EXPECT_EQ(report.exitCode, kExitOk);
   EXPECT_EQ(asked, (std::vector<std::string>{"/dev/ttyS0", "/tmp/velkor-line", "/dev/ttyUSB0",
-                                             "/dev/ttyUSB1"}));
+                                             "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3"}));
 }
 
 TEST(PortsCommand, PortsThatAllOpenNeedNoAdviceAndNoPortsFail) {
   const auto opens = [](const std::string&) { return comm::DeviceFacts{}; };
   EXPECT_EQ(portsReport(mapOf({{"ttyACM0", "/dev/ttyACM0"}}, {}), opens).lines,
-            (std::vector<std::string>{"COM   DEVICE        BY-ID  OPENS",
-                                      "COM1  /dev/ttyACM0  -      yes"}));
+            (std::vector<std::string>{"COM   DEVICE        BY-ID  LOW-LATENCY  OPENS",
+                                      "COM1  /dev/ttyACM0  -      -            yes"}));
 
   const PortsReport none = portsReport(mapOf({}, {{"VELKOR_COM1", ""}}), opens);
   EXPECT_EQ(none.lines, std::vector<std::string>{"No COM Port Exist"});

@@ -101,6 +101,9 @@ TEST_F(QtSerialPortTest, BytesBothWaysWithTheDefaultLineOnAPseudoTerminal) {
   const OpenResult opened = port.open();
   ASSERT_TRUE(opened.ok) << opened.error;
   EXPECT_TRUE(port.isOpen());
+  // Low-latency mode was asked for; a pseudo-terminal has none, and that is no warning.
+  EXPECT_EQ(port.lowLatency(), LowLatency::Refused);
+  EXPECT_TRUE(opened.warnings.empty());
 
   const std::vector<std::uint8_t> request{':', '0', '1', 0xFF, 0x80, '\r', '\n'};
   port.write(request);

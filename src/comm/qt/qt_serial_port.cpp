@@ -96,6 +96,7 @@ OpenResult QtSerialPort::open() {
   }
   // Bytes written while nobody had the line open wait in the device; they are no reply of ours.
   m_port.clear();
+  m_lowLatency = requestLowLatency(static_cast<int>(m_port.handle()));
   result.ok = true;
   return result;
 }

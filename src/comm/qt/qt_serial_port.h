@@ -6,9 +6,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "comm/device_access.h"
+#include "comm/low_latency.h"
 #include "comm/serial_port.h"
 
 namespace velkor::comm {
@@ -29,6 +31,7 @@ class QtSerialPort : public QObject, public SerialPort {
   OpenResult open() override;
   void close() override;
   bool isOpen() const override { return m_port.isOpen(); }
+  std::optional<LowLatency> lowLatency() const override { return m_lowLatency; }
   void write(std::span<const std::uint8_t> bytes) override;
   TimerGeneration armTimer(PortTimer timer, int ms) override;
   void disarmTimer(PortTimer timer) override;
@@ -52,6 +55,7 @@ class QtSerialPort : public QObject, public SerialPort {
   SerialPortListener* m_listener = nullptr;
   LineSettings m_settings;
   AccessProbe m_probe;
+  std::optional<LowLatency> m_lowLatency;
 };
 
 }  // namespace velkor::comm
