@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "comm/frame.h"
 #include "monitor/parameter_block.h"
@@ -73,6 +74,17 @@ struct Slot {
   bool lockedModel2() const { return modelCode() == 2 && SecurityLevel < 4; }
 };
 
+// The words of the selected controller's replies as they were read, by register: what a listing
+// of its parameters shows raw beside the panel's text. It starts anew when replies come from
+// another slot or another model code; Complete once a status reply followed its block read.
+struct ReadRegisters {
+  int slot = -1;
+  int modelCode = -1;
+  bool blockSeen = false;
+  bool Complete = false;
+  std::map<int, int> words;
+};
+
 // The one shared record of the monitor: slots with their decoded readings, the selected
 // controller's parameter block, loop position, counters and the buffers the jobs fill and read.
 // Jobs themselves are objects the engine owns (monitor/job.h).
@@ -81,6 +93,7 @@ struct MonitorState {
   // The selected controller's parameters, filled kind by kind by the block read and kept when
   // the selection changes.
   ParameterBlock Block{};
+  ReadRegisters SelectedRegisters;
 
   int ConnectedCount = 0;
   Kind PollKind = Kind::Identify;

@@ -412,9 +412,35 @@ int expectedWords(const MonitorState& state, int slot, Kind kind) {
   return request ? request->count : 0;
 }
 
+namespace {
+
+void keepSelectedWords(MonitorState& state, int slot, Kind kind, Words words) {
+  if (!isSelected(state, slot) || kind == Kind::Identify) return;
+  const Slot& s = state.Slots[slot];
+  const auto request = pollRequest(kind, s.modelCode(), s.SecurityLevel);
+  if (!request) return;
+  ReadRegisters& kept = state.SelectedRegisters;
+  if (kept.slot != slot || kept.modelCode != s.modelCode()) {
+    kept = ReadRegisters{};
+    kept.slot = slot;
+    kept.modelCode = s.modelCode();
+  }
+  for (int i = 0; i < request->count && i < static_cast<int>(words.size()); ++i) {
+    kept.words[request->reg + i] = words[static_cast<std::size_t>(i)] & 0xFFFF;
+  }
+  if (!isStatusKind(kind)) {
+    kept.blockSeen = true;
+  } else if (kept.blockSeen) {
+    kept.Complete = true;
+  }
+}
+
+}  // namespace
+
 bool decodePollReply(MonitorState& state, int slot, Kind kind, Words words) {
   const int needed = expectedWords(state, slot, kind);
   if (needed == 0 || static_cast<int>(words.size()) < needed) return false;
+  keepSelectedWords(state, slot, kind, words);
   if (isStatusKind(kind)) {
     decodeStatus(state, slot, kind, words);
     return true;
