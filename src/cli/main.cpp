@@ -19,6 +19,8 @@
 
 #include "cli/backup_command.h"
 #include "cli/monitor_command.h"
+#include "cli/par_command.h"
+#include "cli/params_command.h"
 #include "cli/ports_command.h"
 #include "cli/probe.h"
 #include "cli/record_command.h"
@@ -322,6 +324,21 @@ const Command kCommands[] = {
        return parsedThen<cli::RestoreArguments>(
            cli::parseRestoreArguments(args), cli::restoreUsage(),
            transferCommand<cli::RestoreRun, cli::RestoreArguments>);
+     }},
+    {"params", cli::paramsUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::ParamsArguments>(
+           cli::parseParamsArguments(args), cli::paramsUsage(),
+           transferCommand<cli::ParamsRun, cli::ParamsArguments>);
+     }},
+    {"par", cli::parUsage,
+     [](const std::vector<std::string>& args) {
+       return parsedThen<cli::ParArguments>(
+           cli::parseParArguments(args), cli::parUsage(), [](const cli::ParArguments& par) {
+             // Without a port only files are read.
+             if (par.port.empty()) return cli::runParFiles(par, printLine, printError);
+             return transferCommand<cli::ParDiffRun, cli::ParArguments>(par);
+           });
      }},
     {"record", cli::recordUsage,
      [](const std::vector<std::string>& args) {

@@ -1,0 +1,76 @@
+#include "cli/params_command.h"
+
+#include "params/parameter_listing.h"
+
+namespace velkor::cli {
+
+std::string paramsUsage() {
+  return std::string("usage: velkor-cli params --port PATH|COMn\n") +
+         std::string(lineOptionsUsage()) +
+         "         --address A [--format text|csv|json]\n"
+         "  Identifies the controller at address A, reads its parameters as the monitor does and\n"
+         "  lists every parameter its panel shows: caption, value as the panel shows it, unit,\n"
+         "  raw register word and register. Factory settings are not read. Exits 0 when listed.\n";
+}
+
+std::variant<ParamsArguments, UsageError> parseParamsArguments(
+    const std::vector<std::string>& args) {
+  ParamsArguments p;
+  bool address = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!a.starts_with("--")) return UsageError{"unexpected argument " + a};
+    if (i + 1 >= args.size()) return UsageError{a + " needs a value"};
+    const std::string& v = args[++i];
+    if (auto taken = takeLineOption(a, v, p)) {
+      if (!taken->empty()) return UsageError{*taken};
+    } else if (a == "--address") {
+      const auto n = numberIn(v, 1, 247);
+      if (!n) return UsageError{"--address takes an address 1..247"};
+      p.address = static_cast<int>(*n);
+      address = true;
+    } else if (a == "--format") {
+      const auto format = params::listingFormatNamed(v);
+      if (!format) return UsageError{"--format takes text, csv or json"};
+      p.format = *format;
+    } else {
+      return UsageError{"unknown option " + a};
+    }
+  }
+  if (p.port.empty()) return UsageError{"--port is required"};
+  if (!address) return UsageError{"--address is required"};
+  return p;
+}
+
+void printLines(const std::string& text, const SetTransferRun::Print& print) {
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) {
+      print(text.substr(from));
+      return;
+    }
+    print(text.substr(from, end - from));
+    from = end + 1;
+  }
+}
+
+ParamsRun::ParamsRun(comm::SerialPort& port, const comm::Clock& clock, comm::Framing framing,
+                     const ParamsArguments& args, Print out, Print err, Done done)
+    : SetTransferRun(port, clock, framing, args.address, std::move(out), std::move(err),
+                     std::move(done)),
+      m_args(args) {}
+
+void ParamsRun::controllerReady() {
+  const monitor::Slot& slot = state().selected();
+  if (slot.lockedModel2()) {
+    fail("the controller's security level keeps its parameters from being read");
+    return;
+  }
+  const params::ParameterListing listing = params::listingOfWords(
+      slot.modelCode(), slot.FirmwareVersion, state().SelectedRegisters.words, slot.DecimalCode);
+  printLines(params::formatListing(listing, m_args.format), out());
+  succeed();
+}
+
+}  // namespace velkor::cli
