@@ -66,16 +66,13 @@ std::variant<MonitorArguments, UsageError> parseMonitorArguments(
   return m;
 }
 
-// Takes the screen's display decoding and tells the run about every failure shown.
-class MonitorRun::Observer : public monitor::MonitorScreen {
+// Tells the run about every failure shown. No window's controls are worked out: the lines read
+// the engine's decoded slot records.
+class MonitorRun::Observer : public monitor::MonitorObserver {
  public:
-  Observer(monitor::MonitorState& state, MonitorRun& run) : MonitorScreen(state), m_run(run) {}
-  void errorMessage(std::string_view text) override {
-    MonitorScreen::errorMessage(text);
-    m_run.m_pendingError = std::string(text);
-  }
+  explicit Observer(MonitorRun& run) : m_run(run) {}
+  void errorMessage(std::string_view text) override { m_run.m_pendingError = std::string(text); }
   void restingChanged(bool resting) override {
-    MonitorScreen::restingChanged(resting);
     if (!resting) return;
     // Nothing follows the foreign reply: end its line now and say why the trace stops.
     m_run.transactionEnded();
@@ -92,7 +89,7 @@ MonitorRun::MonitorRun(comm::SerialPort& port, const comm::Clock& clock,
       m_args(args),
       m_framing(framing),
       m_print(std::move(print)),
-      m_observer(std::make_unique<Observer>(m_state, *this)),
+      m_observer(std::make_unique<Observer>(*this)),
       m_binding(port, clock) {
   monitor::ResetMonitor(m_state);
   // Each request sent ends the line of the transaction before it.
@@ -128,6 +125,10 @@ bool MonitorRun::start(const comm::LineSettings& line, std::string& error) {
 }
 
 void MonitorRun::requestSent() {
+  m_pendingError.clear();
+  m_pending = true;
+  ++m_transactions;
+  if (m_args.quiet) return;  // the line would not be printed
   const comm::Request& r = m_engine->lastRequest();
   const std::string job = m_engine->inFlightName();
   const bool write = r.function == comm::kWriteSingle;
@@ -137,9 +138,6 @@ void MonitorRun::requestSent() {
                 job.c_str(), r.function, r.reg, write ? "value" : "count",
                 write ? static_cast<int>(static_cast<std::int16_t>(r.operand)) : r.operand);
   m_pendingLine = text;
-  m_pendingError.clear();
-  m_pending = true;
-  ++m_transactions;
 }
 
 void MonitorRun::transactionEnded() {
@@ -155,7 +153,7 @@ std::vector<std::string> MonitorRun::slotLines() const {
   for (int slot = 0; slot < monitor::kSlotCount; ++slot) {
     const monitor::Slot& s = m_state.Slots[slot];
     if (!s.Connected) continue;
-    const monitor::SlotDisplay& d = m_observer->display(slot);
+    const monitor::SlotDisplay& d = s;
     const int model = s.modelCode();
     const std::string pv = monitor::pvReadingText(d);
     const std::string sv = monitor::FormatReading(d.SvRaw, d.DecimalCode);
