@@ -360,6 +360,9 @@ constexpr const char* kOverview =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Qt's own UNIX event dispatcher: the GLib one costs several times the work per wake-up, and
+  // nothing here needs GLib's loop.
+  qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   const std::string name = args.empty() ? std::string() : args[0];
