@@ -135,10 +135,15 @@ void QtSerialPort::timerExpired(PortTimer timer) {
 }
 
 void QtSerialPort::readAvailable() {
-  const QByteArray data = m_port.readAll();
-  if (data.isEmpty() || !m_listener) return;
-  m_listener->bytesArrived({reinterpret_cast<const std::uint8_t*>(data.constData()),
-                            static_cast<std::size_t>(data.size())});
+  const qint64 available = m_port.bytesAvailable();
+  if (available <= 0) return;
+  // Into a buffer of our own that only grows: no allocation per reply.
+  const auto size = static_cast<std::size_t>(available);
+  if (m_received.size() < size) m_received.resize(size);
+  const qint64 got = m_port.read(m_received.data(), available);
+  if (got <= 0 || !m_listener) return;
+  m_listener->bytesArrived(
+      {reinterpret_cast<const std::uint8_t*>(m_received.data()), static_cast<std::size_t>(got)});
 }
 
 void QtSerialPort::portError(QSerialPort::SerialPortError error) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comm/device_access.h"
 #include "comm/low_latency.h"
@@ -56,6 +57,7 @@ class QtSerialPort : public QObject, public SerialPort {
   LineSettings m_settings;
   AccessProbe m_probe;
   std::optional<LowLatency> m_lowLatency;
+  std::vector<char> m_received;  // the bytes of one notification
 };
 
 }  // namespace velkor::comm
