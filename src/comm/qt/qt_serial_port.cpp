@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "comm/device_access_probe.h"
@@ -108,7 +110,19 @@ void QtSerialPort::close() {
 
 void QtSerialPort::write(std::span<const std::uint8_t> bytes) {
   if (!m_port.isOpen() || bytes.empty()) return;
-  m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  // Straight to the device while nothing waits in the port's buffer. QSerialPort writes only when
+  // the event loop next sees the device writable and reports the write done one turn later: two
+  // more wake-ups per request. What the device does not take now (or a failure, which the port
+  // then reports) goes through the port.
+  std::size_t written = 0;
+  if (m_port.bytesToWrite() == 0) {
+    const ssize_t n = ::write(static_cast<int>(m_port.handle()), bytes.data(), bytes.size());
+    if (n > 0) written = static_cast<std::size_t>(n);
+  }
+  if (written < bytes.size()) {
+    m_port.write(reinterpret_cast<const char*>(bytes.data() + written),
+                 static_cast<qint64>(bytes.size() - written));
+  }
 }
 
 QTimer& QtSerialPort::timerOf(PortTimer timer) {
