@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <functional>
 #include <utility>
@@ -9,7 +10,9 @@
 #include "menuprops/ui/menu_property_window.h"
 #include "monitor/slot_display.h"
 #include "monitor/ui/monitor_window.h"
+#include "params/file_comparison.h"
 #include "params/panel_layout.h"
+#include "params/ui/compare_window.h"
 #include "params/ui/parameter_panel.h"
 #include "params/ui/pid_group_window.h"
 #include "rampsoak/ui/rampsoak_window.h"
@@ -106,6 +109,20 @@ MonitorSession::MonitorSession(comm::SerialPort& port, const comm::Clock& clock,
       });
     }
   }
+  // "Compare with file...", our own FILE entry after the three of the buffer: a backup file
+  // against the selected controller as last read, in a window of its own.
+  m_compareWindow = new ui::CompareWindow(window);
+  if (auto* menu = window->findChild<QMenu*>("FILE1")) {
+    auto* compare = new QAction(QStringLiteral("Compare with file\u2026"), window);
+    compare->setObjectName(QStringLiteral("COMPAREFILE1"));
+    menu->addAction(compare);
+    QObject::connect(compare, &QAction::triggered, window, [this, chooser = &dialogs] {
+      if (const auto table = params::compareWithFile(m_state, *chooser)) {
+        m_compareWindow->showTable(*table);
+      }
+    });
+  }
+  QObject::connect(window, &ui::MonitorWindow::closed, m_compareWindow, &QWidget::close);
   // The panel follows the password box too: the factory word keeps some of its boxes hidden,
   // any other word hides the factory controls.
   if (auto* box = window->findChild<QLineEdit*>("PassEdit")) {

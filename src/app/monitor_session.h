@@ -23,6 +23,7 @@
 class QWidget;
 
 namespace velkor::ui {
+class CompareWindow;
 class MonitorWindow;
 class ParameterPanel;
 class PidGroupWindow;
@@ -55,6 +56,7 @@ class MonitorSession {
   ui::MenuPropertyWindow& menuPropertyWindow() { return *m_menuPropertyWindow; }
   rampsoak::RampSoakScreen& rampSoak() { return m_rampSoak; }
   ui::RampSoakWindow& rampSoakWindow() { return *m_rampSoakWindow; }
+  ui::CompareWindow& compareWindow() { return *m_compareWindow; }
 
  private:
   monitor::MonitorState m_state;
@@ -72,6 +74,7 @@ class MonitorSession {
   ui::PidGroupWindow* m_pidGroupWindow = nullptr;          // owned by the window
   ui::MenuPropertyWindow* m_menuPropertyWindow = nullptr;  // owned by the window
   ui::RampSoakWindow* m_rampSoakWindow = nullptr;          // owned by the window
+  ui::CompareWindow* m_compareWindow = nullptr;            // owned by the window
   std::unique_ptr<ui::ControllerFollower> m_pidGroupFollower;
   std::unique_ptr<ui::ControllerFollower> m_rampSoakFollower;
 };
