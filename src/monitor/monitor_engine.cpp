@@ -317,6 +317,7 @@ void MonitorEngine::scheduleNext() {
       // drops the slot after four in a row rather than leaving the loop waiting for ever.
       m_state.ErrorClass = comm::ErrorClass::Timeout;
       m_lastExceptionCode = 0;
+      record(traffic::Outcome::NotSent);
       reportOutcome(0, kNotSentMessage);
       return;
     }
@@ -342,6 +343,11 @@ MonitorEngine::Sending MonitorEngine::send(InFlight what, int slot, const JobReq
   // The long wait is for RTU only; ASCII waits long enough anyway.
   options.longTimeout = r.longTimeout && m_line.framing() == comm::Framing::Rtu;
   options.connectedCount = s.ConnectedCount;
+  if (m_traffic) {
+    // A job's request is the first job's, which is still in the queue here.
+    m_traffic->begin(slot, what == InFlight::Poll ? number(m_requestKind) : -1,
+                     what == InFlight::Job ? m_jobs.front()->name() : std::string_view());
+  }
   if (!m_line.send(m_request, options)) {
     s.AwaitingReply = false;
     m_inFlight = InFlight::None;

@@ -15,6 +15,7 @@
 #include "monitor/monitor_line.h"
 #include "monitor/monitor_observer.h"
 #include "monitor/monitor_state.h"
+#include "traffic/transaction_tap.h"
 
 namespace velkor::monitor {
 
@@ -51,6 +52,8 @@ class MonitorEngine : public MonitorCommands {
   // The monitor window is shown: loop, counters and slots start afresh; jobs end.
   void reset();
   bool hasJobs() const { return !m_jobs.empty(); }
+  // Where each transaction is recorded once its reply is classified; none: not recorded.
+  void setTraffic(traffic::TransactionTap* tap) { m_traffic = tap; }
 
   // Slot changes made by the window; addresses are the four address boxes.
   void toggleSlot(int slot, const std::array<int, kSlotCount>& addresses);
@@ -98,6 +101,7 @@ class MonitorEngine : public MonitorCommands {
   void pollReply(const comm::ReplyCheck& check);
   bool isWriteRequest() const;
   void giveUpOnExceptions(std::uint8_t function);
+  void record(traffic::Outcome outcome, std::uint8_t function = 0);
 
   MonitorState& m_state;
   MonitorLine& m_line;
@@ -111,6 +115,7 @@ class MonitorEngine : public MonitorCommands {
   int m_requestSlot = 0;
   Kind m_requestKind = Kind::Identify;  // its reply is decoded as the kind that was asked
   std::uint8_t m_lastExceptionCode = 0;
+  traffic::TransactionTap* m_traffic = nullptr;
 };
 
 }  // namespace velkor::monitor

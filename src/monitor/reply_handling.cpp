@@ -15,6 +15,25 @@ constexpr int kMaxRepeatedTimeouts = 3;
 bool isReadFunction(std::uint8_t f) {
   return f == comm::kReadHolding || f == comm::kVendorRead;
 }
+
+traffic::Outcome outcomeOf(comm::ErrorClass error, std::uint8_t function) {
+  switch (error) {
+    case comm::ErrorClass::None:
+      return traffic::Outcome::Ok;
+    case comm::ErrorClass::Format:
+      return traffic::Outcome::Format;
+    case comm::ErrorClass::Checksum:
+      return traffic::Outcome::Checksum;
+    case comm::ErrorClass::Function:
+      return comm::isExceptionFunction(function) ? traffic::Outcome::Exception
+                                                 : traffic::Outcome::UnexpectedFunction;
+    case comm::ErrorClass::Timeout:
+      return traffic::Outcome::Timeout;
+    case comm::ErrorClass::WriteCompare:
+      return traffic::Outcome::WriteCompare;
+  }
+  return traffic::Outcome::Format;
+}
 }  // namespace
 
 void MonitorEngine::onReplyComplete(std::span<const std::uint8_t> reply) {
@@ -34,12 +53,14 @@ void MonitorEngine::onTimeout() {
   if (m_inFlight == InFlight::Job && m_jobInFlight && m_jobInFlight->broadcast()) {
     // Nobody answers a broadcast: the end of the wait stands for the echo, so an unlock counts
     // as done and a download moves on.
+    record(traffic::Outcome::Ok);
     jobTaken(m_jobRequest.operand);
     scheduleNext();
     return;
   }
   s.ErrorClass = comm::ErrorClass::Timeout;
   m_lastExceptionCode = 0;
+  record(traffic::Outcome::Timeout);
   reportOutcome(0);
 }
 
@@ -56,6 +77,7 @@ void MonitorEngine::processReply(std::span<const std::uint8_t> reply) {
 
   if (check.outcome == comm::ReplyOutcome::WrongAddress) {
     // Another controller answered: two devices share an address. Rest until restarted.
+    record(traffic::Outcome::ForeignAddress, function);
     m_observer.errorMessage(comm::msg::AddressNotCorrect);
     s.Resting = true;
     m_inFlight = InFlight::None;
@@ -77,6 +99,7 @@ void MonitorEngine::processReply(std::span<const std::uint8_t> reply) {
     s.ErrorClass = comm::ErrorClass::Function;
   }
 
+  record(outcomeOf(s.ErrorClass, function), function);
   reportOutcome(function);
   scheduleNext();
 }
@@ -225,6 +248,10 @@ void MonitorEngine::reportOutcome(std::uint8_t function, std::string_view timeou
       m_observer.errorMessage(comm::errorClassText(s.ErrorClass));
       break;
   }
+}
+
+void MonitorEngine::record(traffic::Outcome outcome, std::uint8_t function) {
+  if (m_traffic) m_traffic->ended(m_request, outcome, function, m_lastExceptionCode);
 }
 
 void MonitorEngine::dropSlot(int slot) {

@@ -59,13 +59,20 @@ void DeviceSearch::abort() {
 
 void DeviceSearch::sendProbe() {
   m_probe = probeRequest(m_address, decodeCombo(m_combo).framing);
+  if (m_traffic) m_traffic->begin(-1, -1, "search", true);
   m_link.send(m_probe.bytes(), m_probe.framing, comm::PortSetupRequest::Search);
 }
 
 void DeviceSearch::onReplyText(std::string text) {
   // A reply after an abort, or to nothing asked, is not a find.
   if (!m_searching) return;
-  if (answersProbe(m_probe, replyBytesOf(text, m_probe.framing))) {
+  const bool answers = answersProbe(m_probe, replyBytesOf(text, m_probe.framing));
+  if (m_traffic) {
+    m_traffic->ended(m_probe, answers        ? traffic::Outcome::Ok
+                              : text.empty() ? traffic::Outcome::Timeout
+                                             : traffic::Outcome::Format);
+  }
+  if (answers) {
     m_finds.push_back({m_address, m_combo});
     m_observer.found(static_cast<int>(m_finds.size()), m_finds.back());
   }

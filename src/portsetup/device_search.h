@@ -10,6 +10,7 @@
 #include "comm/port_setup_link.h"
 #include "comm/serial_port.h"
 #include "portsetup/search_plan.h"
+#include "traffic/transaction_tap.h"
 
 namespace velkor::portsetup {
 
@@ -58,6 +59,11 @@ class DeviceSearch : public comm::PortSetupLinkListener {
   const std::vector<Find>& finds() const { return m_finds; }
   int probeCount() const { return m_probeCount; }
   int probeTotal() const { return m_probeTotal; }
+  // Where each probe is recorded once its reply is judged (also the link's trace); none: not.
+  void setTraffic(traffic::TransactionTap* tap) {
+    m_traffic = tap;
+    m_link.setTrace(tap);
+  }
 
   // PortSetupLinkListener
   void onReplyText(std::string text) override;
@@ -81,6 +87,7 @@ class DeviceSearch : public comm::PortSetupLinkListener {
   int m_probeTotal = 0;
   comm::Request m_probe;
   std::vector<Find> m_finds;
+  traffic::TransactionTap* m_traffic = nullptr;
 };
 
 }  // namespace velkor::portsetup

@@ -93,6 +93,7 @@ void ProtocolChange::advance() {
   m_confirming = true;
   if (!openAtPresentSettings()) return;
   m_request = probeRequest(m_plan.presentAddress, m_plan.present.framing);
+  if (m_traffic) m_traffic->begin(-1, -1, "change check");
   m_link.send(m_request.bytes(), m_request.framing, comm::PortSetupRequest::ProtocolChange);
 }
 
@@ -111,6 +112,7 @@ void ProtocolChange::sendStep() {
                   ? settingsWrite(m_plan.presentAddress, present, m_plan.newAddress, m_plan.wanted)
                   : synchronizeWrite(m_plan.presentAddress, present);
   m_observer.stepSent(m_step);
+  if (m_traffic) m_traffic->begin(-1, -1, m_step == 1 ? "set protocol" : "synchronize");
   m_link.send(m_request.bytes(), m_request.framing, comm::PortSetupRequest::ProtocolChange);
 }
 
@@ -118,18 +120,24 @@ void ProtocolChange::onReplyText(std::string text) {
   if (!m_running) return;
   if (m_confirming) {
     const bool answers = answersProbe(m_request, replyBytesOf(text, m_request.framing));
+    record(answers        ? traffic::Outcome::Ok
+           : text.empty() ? traffic::Outcome::Timeout
+                          : traffic::Outcome::Format);
     finish(answers ? ChangeEnd::Success : ChangeEnd::Unconfirmed,
            answers ? comm::msg::SetProtocolSuccess : kNoAnswerAfterChange);
     return;
   }
   if (text.empty()) {
+    record(traffic::Outcome::Timeout);
     finish(ChangeEnd::Timeout, comm::msg::TimeoutFailToChange);
     return;
   }
   // Only the exact echo of the write, its check included, confirms it.
   const std::vector<std::uint8_t> reply = replyBytesOf(text, m_request.framing);
   const std::span<const std::uint8_t> sent = m_request.bytes();
-  if (!std::equal(reply.begin(), reply.end(), sent.begin(), sent.end())) {
+  const bool echoed = std::equal(reply.begin(), reply.end(), sent.begin(), sent.end());
+  record(echoed ? traffic::Outcome::Ok : traffic::Outcome::WriteCompare);
+  if (!echoed) {
     finish(ChangeEnd::WrongEcho, comm::msg::DataErrorFailToChange);
     return;
   }
@@ -141,6 +149,10 @@ void ProtocolChange::onReplyText(std::string text) {
     m_synchronized = true;
   }
   advance();
+}
+
+void ProtocolChange::record(traffic::Outcome outcome) {
+  if (m_traffic) m_traffic->ended(m_request, outcome);
 }
 
 void ProtocolChange::onPortLost(std::string_view message) {

@@ -11,6 +11,7 @@
 #include "comm/port_setup_link.h"
 #include "comm/serial_port.h"
 #include "portsetup/search_plan.h"
+#include "traffic/transaction_tap.h"
 
 namespace velkor::portsetup {
 
@@ -77,14 +78,21 @@ class ProtocolChange : public comm::PortSetupLinkListener {
 
   void onReplyText(std::string text) override;
   void onPortLost(std::string_view message) override;
+  // Where each write and check is recorded once its reply is judged (also the link's trace).
+  void setTraffic(traffic::TransactionTap* tap) {
+    m_traffic = tap;
+    m_link.setTrace(tap);
+  }
 
  private:
+  void record(traffic::Outcome outcome);
   void advance();
   void sendStep();
   bool openAtPresentSettings();
   void finish(ChangeEnd end, std::string_view text);
 
   comm::PortSetupLink m_link;
+  traffic::TransactionTap* m_traffic = nullptr;
   ChangeObserver& m_observer;
   ChangePlan m_plan;
   comm::Request m_request;

@@ -201,9 +201,10 @@ void SamplingEngine::sampleTick() {
 void SamplingEngine::send(bool afterReply) {
   if (m_currentSlot >= kSlotCount) return;
   const auto address = m_slots[static_cast<std::size_t>(m_currentSlot)].address;
-  m_link.send(comm::buildRequest(m_line.framing, address, comm::kReadHolding, kProcessValueRegister,
-                                 kReadCount),
-              afterReply);
+  m_request = comm::buildRequest(m_line.framing, address, comm::kReadHolding, kProcessValueRegister,
+                                 kReadCount);
+  if (m_traffic && !m_link.busy()) m_traffic->begin(m_currentSlot, -1, "PV read");
+  m_link.send(m_request, afterReply);
 }
 
 void SamplingEngine::onReplyComplete(int status) {
@@ -212,10 +213,44 @@ void SamplingEngine::onReplyComplete(int status) {
   m_errorCode =
       checkRecorderReply(m_line.framing, m_slots[static_cast<std::size_t>(m_currentSlot)].address,
                          status, m_link.received(), value);
+  record(m_errorCode);
   if (m_errorCode == kCodeOk) {
     goodReply(value);
   } else {
     failedTransaction(m_errorCode);
+  }
+}
+
+void SamplingEngine::setTraffic(traffic::TransactionTap* tap) {
+  m_traffic = tap;
+  m_link.setTrace(tap);
+}
+
+void SamplingEngine::record(int code) {
+  if (!m_traffic) return;
+  using traffic::Outcome;
+  switch (code) {
+    case kCodeOk:
+    case kCodeInputFault:  // the controller answered; its sensor is what fails
+      m_traffic->ended(m_request, Outcome::Ok);
+      return;
+    case kCodeTimeout:
+      m_traffic->ended(m_request, Outcome::Timeout);
+      return;
+    case kCodeChecksum:
+      m_traffic->ended(m_request, Outcome::Checksum);
+      return;
+    case kCodeNotMatch: {
+      // No frame, or a good one from another address: the address it carries tells which.
+      const int from = traffic::replyAddressOf(m_line.framing, m_link.received());
+      m_traffic->ended(m_request, from >= 0 && from != m_request.address ? Outcome::ForeignAddress
+                                                                         : Outcome::Format);
+      return;
+    }
+    default:
+      m_traffic->ended(m_request, Outcome::Exception, comm::kReadException,
+                       static_cast<std::uint8_t>(code));
+      return;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "recorder/recorder_slots.h"
 #include "recorder/sample.h"
 #include "recorder/time_of_day.h"
+#include "traffic/transaction_tap.h"
 
 namespace velkor::recorder {
 
@@ -83,6 +84,9 @@ class SamplingEngine : public comm::RecorderLinkListener {
   SamplingEngine& operator=(const SamplingEngine&) = delete;
 
   comm::RecorderLink& link() { return m_link; }
+  // Where each transaction is recorded once its reply is checked; none: not recorded. Also the
+  // link's trace.
+  void setTraffic(traffic::TransactionTap* tap);
 
   // Takes the addresses already in the slots; false (and nothing started) when all are 0, the
   // port cannot be opened (openError says why) or a recording runs already.
@@ -116,6 +120,7 @@ class SamplingEngine : public comm::RecorderLinkListener {
   void endCycle();
   // The stop branch, then the observer is told why.
   void stopBecause(StopCause cause, std::string_view reason);
+  void record(int code);
 
   comm::RecorderLink m_link;
   comm::RepeatingTimer& m_timer;
@@ -130,6 +135,8 @@ class SamplingEngine : public comm::RecorderLinkListener {
   SampleRecord m_record{};
   std::string m_openError;
   std::vector<std::string> m_openWarnings;
+  traffic::TransactionTap* m_traffic = nullptr;
+  comm::Request m_request;
 };
 
 }  // namespace velkor::recorder

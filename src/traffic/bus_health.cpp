@@ -59,6 +59,7 @@ void HealthTally::add(const Transaction& t) {
       f.otherErrors += 1;
       break;
   }
+  if (t.collided) f.collisions += 1;
   if (t.outcome != Outcome::Ok) f.lastError = t;
   // Only a controller's own replies tell its round trip.
   if (t.answered() && t.roundTripMs >= 0) {

@@ -22,6 +22,7 @@ struct HealthFigures {
   long notSent = 0;
   long otherErrors = 0;  // unexpected function, write compare, not sent
   long foreignReplies = 0;
+  long collisions = 0;  // replies of two controllers at once
   int lastForeignAddress = 0;
   std::optional<int> medianMs;  // round trip of the replies; none when nothing came
   std::optional<int> p95Ms;

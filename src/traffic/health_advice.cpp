@@ -12,6 +12,7 @@ namespace {
 constexpr long kEnoughToJudgeSilence = 3;
 constexpr long kEnoughForShares = 20;
 constexpr double kChecksumPercent = 2.0;
+constexpr double kCollisionPercent = 2.0;
 constexpr double kFormatPercent = 2.0;
 constexpr double kTimeoutPercent = 5.0;
 constexpr double kExceptionPercent = 5.0;
@@ -32,6 +33,15 @@ const Rule kRules[] = {
      [](const HealthFigures&) {
        return std::string(
            "no reply at all: check address, baud rate and framing (try Auto Detect)");
+     }},
+    // Two frames in one reply, again and again: two controllers answer the same request.
+    {[](const HealthFigures& f) {
+       return f.collisions >= kEnoughToJudgeSilence &&
+              percentOf(f.collisions, f.replies()) >= kCollisionPercent;
+     },
+     [](const HealthFigures& f) {
+       return "two replies at once to requests for address " + std::to_string(f.address) +
+              ": two controllers may share this address";
      }},
     // A well-formed reply from elsewhere: a late or doubled answer of another controller.
     {[](const HealthFigures& f) { return f.foreignReplies > 0; },

@@ -136,6 +136,7 @@ std::vector<std::string> healthLines(const HealthFigures& f, std::int64_t origin
       "  format errors " + percentText(percentOf(f.formatErrors, replies)),
       "  exceptions " + exceptionsText(f),
       "  foreign-address replies " + std::to_string(f.foreignReplies),
+      "  replies of two at once " + std::to_string(f.collisions),
       "  round trip " + roundTripText(f),
       "  last error " + lastErrorText(f, originMs),
   };

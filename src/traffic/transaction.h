@@ -51,7 +51,8 @@ struct Transaction {
   std::uint8_t exceptionCode = 0;
   std::uint8_t sentLength = 0;
   std::uint8_t receivedLength = 0;
-  bool receivedCut = false;                   // more came than is kept
+  bool receivedCut = false;  // more came than is kept
+  bool collided = false;     // an ASCII reply with a second start of frame: two answered at once
   std::array<char, kMaxJobName + 1> job{};    // the job's name, NUL-terminated
   std::array<std::uint8_t, kMaxSent> sent{};  // the request frame
   std::array<std::uint8_t, kMaxReceived> received{};

@@ -193,7 +193,7 @@ TEST(HealthTally, AVeryLateReplyCountsInTheLastStep) {
 
 // Figures as counts: transactions, answered, time-outs, checksum, format, exceptions, foreign.
 HealthFigures figuresOf(long transactions, long answered, long timeouts, long checksum, long format,
-                        long exceptions, long foreign = 0) {
+                        long exceptions, long foreign = 0, long collisions = 0) {
   HealthFigures f;
   f.address = 3;
   f.transactions = transactions;
@@ -204,6 +204,7 @@ HealthFigures figuresOf(long transactions, long answered, long timeouts, long ch
   f.exceptions = exceptions;
   f.foreignReplies = foreign;
   f.lastForeignAddress = 5;
+  f.collisions = collisions;
   return f;
 }
 
@@ -220,6 +221,10 @@ TEST(HealthAdvice, OneRuleEach) {
       {"too early to tell", figuresOf(2, 0, 2, 0, 0, 0), ""},
       {"silence", figuresOf(12, 0, 12, 0, 0, 0),
        "no reply at all: check address, baud rate and framing (try Auto Detect)"},
+      {"two replies at once", figuresOf(40, 0, 0, 30, 10, 0, 0, 12),
+       "two replies at once to requests for address 3: two controllers may share this address"},
+      {"a byte damaged into a start of frame", figuresOf(500, 480, 0, 20, 0, 0, 0, 1),
+       "checksum errors on 4 % of replies: check wiring, termination and ground"},
       {"foreign replies", figuresOf(40, 38, 1, 0, 0, 0, 1),
        "replies from address 5 while polling 3: two controllers may share an address"},
       {"garbage only", figuresOf(10, 0, 2, 3, 5, 0),
@@ -253,6 +258,7 @@ TEST(HealthText, ABlockPerControllerInPlainWords) {
       "  format errors 0.0 %",
       "  exceptions 0",
       "  foreign-address replies 0",
+      "  replies of two at once 0",
       "  round trip median 40 ms, 95th percentile 40 ms",
       "  last error 0.000 s Received data time out error",
       "  advice: checksum errors on 10 % of replies: check wiring, termination and ground",
@@ -262,7 +268,7 @@ TEST(HealthText, ABlockPerControllerInPlainWords) {
   HealthTally silent;
   for (int i = 0; i < 3; ++i) silent.add(record(7, Outcome::Timeout));
   const std::vector<std::string> lines = healthLines(silent.figures()[0], 0);
-  EXPECT_EQ(lines[8], "  round trip no reply");
+  EXPECT_EQ(lines[9], "  round trip no reply");
 }
 
 TEST(TrafficText, CsvQuotesOnlyWhatNeedsIt) {
