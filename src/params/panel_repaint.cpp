@@ -6,6 +6,7 @@
 #include "monitor/slot_display.h"
 #include "params/decoding_rules.h"
 #include "params/panel_layout.h"
+#include "params/parameter_catalogue.h"
 
 namespace velkor::params {
 
@@ -24,7 +25,10 @@ class Painter {
   void value(const std::string& name, int word, int code) {
     m_panel.setText(name, monitor::FormatReading(word, code));
   }
-  void reading(const std::string& name, int word) { value(name, word, decimalCode()); }
+  // A parameter's reading, with the decimals the parameter catalogue gives its control.
+  void parameter(const std::string& name, int word) {
+    value(name, word, panelDecimals(name, m_model, decimalCode()));
+  }
   void item(const std::string& name, int index) { m_panel.setItemIndex(name, index); }
   void copyText(const char* to, const char* from) { m_panel.setText(to, m_panel.text(from)); }
   void bit(const std::string& name, int field, int bitNo) {
@@ -102,21 +106,21 @@ void paintKind16(EditorContext& ctx, Painter& p) {
   if (p.model() == 0) {
     p.item("InputA", b.InputType);
     p.item("CtrlSet", b.ControlMethod);
-    p.value("HCPeriod1", b.Period1, 0);
-    p.value("PDOffset", b.PdOffset, 1);
-    p.value("PVTune", b.PvOffset, 1);
+    p.parameter("HCPeriod1", b.Period1);
+    p.parameter("PDOffset", b.PdOffset);
+    p.parameter("PVTune", b.PvOffset);
     p.item("ALM1Mode", b.Alarm1Mode);
     p.item("ALM2Mode", b.Alarm2Mode);
     p.item("Unit", b.Unit);
     return;
   }
   const monitor::Slot& slot = ctx.selected();
-  p.value("PDOffset", b.PdOffset, 1);
-  p.value("Coeff", b.Coefficient, 2);
-  p.value("DeadBand1", b.DeadBand, 1);
+  p.parameter("PDOffset", b.PdOffset);
+  p.parameter("Coeff", b.Coefficient);
+  p.parameter("DeadBand1", b.DeadBand);
   p.copyText("DeadBand2", "DeadBand1");
-  p.reading("Hyst1", b.Hysteresis1);
-  p.reading("Hyst2", b.Hysteresis2);
+  p.parameter("Hyst1", b.Hysteresis1);
+  p.parameter("Hyst2", b.Hysteresis2);
   if (p.model() == 6) {
     p.value("OUTQ1", slot.Out1Level, 1);
     p.value("OUTQ2", slot.Out2Level, 1);
@@ -125,8 +129,8 @@ void paintKind16(EditorContext& ctx, Painter& p) {
     }
     p.item("SlopeUnit", (b.FunctionBits >> 9) & 1);
   } else {
-    p.value("CurrHi", b.TuneOutHigh, 0);
-    p.value("CurrLo", b.TuneOutLow, 0);
+    p.parameter("CurrHi", b.TuneOutHigh);
+    p.parameter("CurrLo", b.TuneOutLow);
   }
 }
 
@@ -154,10 +158,9 @@ void paintKind17(EditorContext& ctx, Painter& p) {
       p.item("Out2Sel", b.Output2Use);
       p.item("LockStatus", lockStateIndex(2, 0, ctx.monitor.selected().SecurityLevel));
     }
-    const int periodCode = p.model() == 6 ? 1 : 0;
-    p.value("HCPeriod1", b.Period1, periodCode);
-    p.value("HCPeriod2", b.Period2, periodCode);
-    p.value(p.pick("PVTune", "PVTuneX"), b.PvOffset, 1);
+    p.parameter("HCPeriod1", b.Period1);
+    p.parameter("HCPeriod2", b.Period2);
+    p.parameter(p.pick("PVTune", "PVTuneX"), b.PvOffset);
   }
   p.copyText("HCPeriodPID1", "HCPeriod1");
   p.copyText("HCPeriodPID2", "HCPeriod2");
@@ -167,19 +170,19 @@ void paintKind17(EditorContext& ctx, Painter& p) {
 void paintKind18(EditorContext& ctx, Painter& p) {
   const ParameterBlock& b = ctx.monitor.Block;
   if (p.model() == 0) {
-    p.reading("Hyst1", b.Hysteresis1);
-    p.value("CurrHi", b.TuneOutHigh, 0);
-    p.value("CurrLo", b.TuneOutLow, 0);
+    p.parameter("Hyst1", b.Hysteresis1);
+    p.parameter("CurrHi", b.TuneOutHigh);
+    p.parameter("CurrLo", b.TuneOutLow);
   } else {
-    p.reading(p.pick("UpLimit2", "UpLimitX2"), b.Alarm2Up);
-    p.reading(p.pick("DnLimit2", "DnLimitX2"), b.Alarm2Down);
-    p.reading(p.pick("UpLimit3", "UpLimitX3"), b.Alarm3Up);
-    p.reading(p.pick("DnLimit3", "DnLimitX3"), b.Alarm3Down);
+    p.parameter(p.pick("UpLimit2", "UpLimitX2"), b.Alarm2Up);
+    p.parameter(p.pick("DnLimit2", "DnLimitX2"), b.Alarm2Down);
+    p.parameter(p.pick("UpLimit3", "UpLimitX3"), b.Alarm3Up);
+    p.parameter(p.pick("DnLimit3", "DnLimitX3"), b.Alarm3Down);
   }
-  p.value("Pb", b.ProportionalBand, 1);
-  p.value("Ti", b.IntegralTime, 0);
-  p.value("Td", b.DerivativeTime, 0);
-  p.value("IOffset", b.IntegralOffset, 1);
+  p.parameter("Pb", b.ProportionalBand);
+  p.parameter("Ti", b.IntegralTime);
+  p.parameter("Td", b.DerivativeTime);
+  p.parameter("IOffset", b.IntegralOffset);
   const bool pdOffset = b.IntegralTime == 0;
   bringToFront(ctx.panel, pdOffset ? "PDOffsetLb" : "IOffsetLb");
   bringToFront(ctx.panel, pdOffset ? "PDOffset" : "IOffset");
@@ -188,14 +191,14 @@ void paintKind18(EditorContext& ctx, Painter& p) {
 void paintKind19(EditorContext& ctx, Painter& p) {
   const ParameterBlock& b = ctx.monitor.Block;
   const monitor::Slot& slot = ctx.selected();
-  p.reading("SV", b.SV);
-  p.reading("RangeHi", b.RangeHigh);
-  p.reading("RangeLo", b.RangeLow);
-  p.reading(p.pick("UpLimit1", "UpLimitX1"), b.Alarm1Up);
-  p.reading(p.pick("DnLimit1", "DnLimitX1"), b.Alarm1Down);
+  p.parameter("SV", b.SV);
+  p.parameter("RangeHi", b.RangeHigh);
+  p.parameter("RangeLo", b.RangeLow);
+  p.parameter(p.pick("UpLimit1", "UpLimitX1"), b.Alarm1Up);
+  p.parameter(p.pick("DnLimit1", "DnLimitX1"), b.Alarm1Down);
   if (p.model() == 0) {
-    p.reading("UpLimit2", b.Alarm2Up);
-    p.reading("DnLimit2", b.Alarm2Down);
+    p.parameter("UpLimit2", b.Alarm2Up);
+    p.parameter("DnLimit2", b.Alarm2Down);
   }
   if (b.ControlMethod == 2) {
     p.value("OUTQ1", slot.Out1Level, p.model() == 0 ? 255 : 1);
@@ -211,7 +214,7 @@ void paintAlarmOptions(EditorContext& ctx, Painter& p) {
   const int delays[3] = {b.AlarmDelay1, b.AlarmDelay2, b.AlarmDelay3};
   for (int n = 1; n <= 3; ++n) {
     const int o = options[n - 1];
-    p.value(numbered("DLSetX", n), delays[n - 1], 0);
+    p.parameter(numbered("DLSetX", n), delays[n - 1]);
     p.bit(numbered("ALMX", n, "SbyPL"), o, 0);
     p.bit(numbered("ALMX", n, "InvPL"), o, 1);
     p.bit(numbered("ALMX", n, "HoldPL"), o, 2);
@@ -269,11 +272,11 @@ void paintFactory(EditorContext& ctx, Painter& p, monitor::Kind kind) {
   if (kind == monitor::Kind::FirstFactory) {
     p.item("OutputType1", b.OutputType1);
     if (p.model() != 0) p.item("OutputType2", b.OutputType2);
-    p.value("RTDOfs", b.RtdOffset, 1);
-    p.value("RTDGain", b.RtdGain, 0);
-    p.value("TCOfs", b.TcOffset, 0);
-    p.value("TCGain", b.TcGain, 0);
-    p.value("ColdJ", b.ColdJunctionOffset, 1);
+    p.parameter("RTDOfs", b.RtdOffset);
+    p.parameter("RTDGain", b.RtdGain);
+    p.parameter("TCOfs", b.TcOffset);
+    p.parameter("TCGain", b.TcGain);
+    p.parameter("ColdJ", b.ColdJunctionOffset);
     if (p.model() == 6) {
       const bool alarm2 = b.OutputType1 != 2;  // a current output takes alarm 2's place
       for (const char* name : {"ALMX2MLb", "ALMX2Mode", "UPX2LLb", "DNX2LLb", "DLX2LLb",
@@ -282,8 +285,8 @@ void paintFactory(EditorContext& ctx, Painter& p, monitor::Kind kind) {
       }
     }
   } else {
-    p.value("mVOfs", b.LinearOffset, 0);
-    p.value("mVGain", b.LinearGain, 0);
+    p.parameter("mVOfs", b.LinearOffset);
+    p.parameter("mVGain", b.LinearGain);
   }
   if (ctx.monitor.FactoryMode) ShowFactoryControls(ctx, true);
 }
@@ -305,25 +308,25 @@ void paintParameters(EditorContext& ctx, Painter& p, monitor::Kind kind) {
     case 20:
       return paintAlarmOptions(ctx, p);
     case 21:
-      p.value("CurrX1Hi", b.Analog1High, 0);
-      p.value("CurrX1Lo", b.Analog1Low, 0);
-      p.value("CurrX2Hi", b.Analog2High, 0);
-      p.value("CurrX2Lo", b.Analog2Low, 0);
-      p.value("CurrX3Hi", b.RetransHigh, 0);
-      p.value("CurrX3Lo", b.RetransLow, 0);
+      p.parameter("CurrX1Hi", b.Analog1High);
+      p.parameter("CurrX1Lo", b.Analog1Low);
+      p.parameter("CurrX2Hi", b.Analog2High);
+      p.parameter("CurrX2Lo", b.Analog2Low);
+      p.parameter("CurrX3Hi", b.RetransHigh);
+      p.parameter("CurrX3Lo", b.RetransLow);
       return;
     case 22:
-      p.value("RemoteOfs", b.RemoteOffset, 0);
-      p.value("RemoteGain", b.RemoteGain, 0);
-      p.value("FuzzyGain", b.FuzzyGain, 0);
+      p.parameter("RemoteOfs", b.RemoteOffset);
+      p.parameter("RemoteGain", b.RemoteGain);
+      p.parameter("FuzzyGain", b.FuzzyGain);
       return paintSvControl(ctx, p);
     case 23:
-      p.value("PVGainX", b.PvGain, 3);
-      p.value("PVFilterRange", b.FilterRange, 2);
-      p.value("PVFilter", b.FilterFactor, 0);
+      p.parameter("PVGainX", b.PvGain);
+      p.parameter("PVFilterRange", b.FilterRange);
+      p.parameter("PVFilter", b.FilterFactor);
       p.bit("Out1InvPL", b.OutputInvert, 0);
       p.bit("Out2InvPL", b.OutputInvert, 1);
-      p.reading("SVSlope", b.SvSlope);
+      p.parameter("SVSlope", b.SvSlope);
       p.item("RemoteTypeX", b.RemoteType);
       p.item("TuneModeX", b.TuneMode);
       ctx.panel.setText("ATXLb", b.TuneMode != 0 ? "Self tuning" : "Auto tuning");
@@ -335,11 +338,11 @@ void paintParameters(EditorContext& ctx, Painter& p, monitor::Kind kind) {
     case 26:
       return paintFactory(ctx, p, kind);
     case 27:
-      p.reading("FuzzyDeadband", b.FuzzyDeadband);
+      p.parameter("FuzzyDeadband", b.FuzzyDeadband);
       p.item("CT1MX", b.Ct1Type);
       p.item("CT2MX", b.Ct2Type);
-      p.reading("RemoteTop", b.RemoteHigh);
-      p.reading("RemoteBottom", b.RemoteLow);
+      p.parameter("RemoteTop", b.RemoteHigh);
+      p.parameter("RemoteBottom", b.RemoteLow);
       return;
     case 28:
       p.item("StartStepX", b.StartStep);
@@ -353,18 +356,18 @@ void paintParameters(EditorContext& ctx, Painter& p, monitor::Kind kind) {
       p.item("Evt3MX", b.Event3Mode);
       return;
     case 31:
-      p.value("Out1LimitH", b.Out1LimitHigh, 1);
-      p.value("Out1LimitL", b.Out1LimitLow, 1);
-      p.value("Out2LimitH", b.Out2LimitHigh, 1);
-      p.value("Out2LimitL", b.Out2LimitLow, 1);
-      p.reading("WaitTemper", b.WaitSv);
-      p.value("WaitTime", b.WaitTime, 0);
-      p.reading("ProgStartSlope", b.ProgramStartSlope);
+      p.parameter("Out1LimitH", b.Out1LimitHigh);
+      p.parameter("Out1LimitL", b.Out1LimitLow);
+      p.parameter("Out2LimitH", b.Out2LimitHigh);
+      p.parameter("Out2LimitL", b.Out2LimitLow);
+      p.parameter("WaitTemper", b.WaitSv);
+      p.parameter("WaitTime", b.WaitTime);
+      p.parameter("ProgStartSlope", b.ProgramStartSlope);
       return;
     case 32:
       ctx.panel.setText("PidSVLb", b.PidSet == kAutoPidSet ? std::string("PID SV(auto)")
                                                            : "PID SV" + std::to_string(b.PidSet));
-      if (b.PidSet >= 0 && b.PidSet <= kAutoPidSet) p.reading("PidSV", slot.PidSetSv[b.PidSet]);
+      if (b.PidSet >= 0 && b.PidSet <= kAutoPidSet) p.parameter("PidSV", slot.PidSetSv[b.PidSet]);
       return;
     default:
       return;  // kinds 33..36 belong to the PID group window

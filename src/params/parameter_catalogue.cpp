@@ -24,6 +24,8 @@ constexpr unsigned M126 = M1 | M2 | M6;
 constexpr unsigned All = M012 | M6;
 constexpr int D = kControllerDecimals;
 constexpr int kSameAsWriteTable = -1;
+// Not a decimal code: FormatReading shows nothing with it, so a missing rule is seen at once.
+constexpr int kNoDecimals = -2;
 
 struct Source {
   std::string_view caption;
@@ -240,6 +242,25 @@ std::vector<CatalogueEntry> parameterCatalogue(int modelCode, int firmware) {
     entries.push_back(std::move(e));
   }
   return entries;
+}
+
+int panelDecimals(std::string_view control, int modelCode, int controllerDecimals) {
+  const unsigned model = modelCode >= 0 && modelCode <= 6 ? 1u << modelCode : 0u;
+  const auto shows = [control](const Source& s) {
+    return s.show.as == ShownAs::Reading && (s.control == control || s.also == control);
+  };
+  // A control the model code does not have (painted while hidden) takes another model's rule.
+  const Source* found = nullptr;
+  for (const Source& s : kSources) {
+    if (!shows(s)) continue;
+    if ((s.models & model) != 0) {
+      found = &s;
+      break;
+    }
+    if (!found) found = &s;
+  }
+  if (!found) return kNoDecimals;
+  return found->show.decimals == kControllerDecimals ? controllerDecimals : found->show.decimals;
 }
 
 std::vector<std::string_view> liveControls() {

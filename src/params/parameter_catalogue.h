@@ -47,6 +47,11 @@ struct CatalogueEntry {
 // from the layouts the download steps write from; firmware picks the layout of the set.
 std::vector<CatalogueEntry> parameterCatalogue(int modelCode, int firmware);
 
+// The decimal code the panel shows a parameter's reading in this control with: the entry's fixed
+// one, or controllerDecimals where the entry follows the controller's decimal point. The panel's
+// repaint takes its decimals from here, so that a listing shows what the panel shows.
+int panelDecimals(std::string_view control, int modelCode, int controllerDecimals);
+
 // The controls that show a register value without being a kept setting: actions and live values.
 std::vector<std::string_view> liveControls();
 
