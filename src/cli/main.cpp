@@ -167,6 +167,12 @@ int monitorCommand(const cli::MonitorArguments& arguments) {
   comm::QtSerialPort port;
   comm::SteadyClock clock;
   cli::MonitorRun run(port, clock, arguments, resolved.framing(), printLine);
+  int exitCode = cli::kExitOk;
+  run.setPortGone([&](const std::string& message) {
+    std::fprintf(stderr, "velkor-cli: port lost: %s\n", message.c_str());
+    exitCode = cli::kExitFailed;
+    QCoreApplication::exit(exitCode);
+  });
   std::string error;
   if (!run.start(line, error)) {
     std::fprintf(stderr, "velkor-cli: cannot open %s\n", error.c_str());
@@ -180,7 +186,7 @@ int monitorCommand(const cli::MonitorArguments& arguments) {
     QTimer::singleShot(*arguments.seconds * 1000, [] { QCoreApplication::quit(); });
   QCoreApplication::exec();
   run.finish();
-  return cli::kExitOk;
+  return exitCode;
 }
 
 int searchCommand(const cli::SearchArguments& arguments) {

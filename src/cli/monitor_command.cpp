@@ -3,17 +3,21 @@
 #include <cstdio>
 
 #include "monitor/slot_display.h"
+#include "traffic/traffic_text.h"
 
 namespace velkor::cli {
 
 std::string monitorUsage() {
   return "usage: velkor-cli monitor --port PATH|COMn\n" + std::string(lineOptionsUsage()) +
          "         --address A[,B[,C[,D]]] [--select SLOT] [--seconds N] [--quiet]\n"
+         "         [--health [N]] [--trace]\n"
          "  Polls up to four controllers (addresses 1..247, slots 0..3 in order) as the monitor\n"
          "  window does. One line per transaction: elapsed ms, slot, poll kind or job, function,\n"
          "  register, count or value, then ok or the error text; once a second one line per slot\n"
          "  with PV and SV. --quiet prints only the per-second lines. Ends after N seconds or at\n"
-         "  Ctrl-C with the totals.\n";
+         "  Ctrl-C with the totals. --health prints each controller's line health and advice at\n"
+         "  the end (one block per controller, \"health address A:\"), and every N seconds with\n"
+         "  --health N; --trace adds the bytes sent and received in hex under each transaction.\n";
 }
 
 std::variant<MonitorArguments, UsageError> parseMonitorArguments(
@@ -23,6 +27,20 @@ std::variant<MonitorArguments, UsageError> parseMonitorArguments(
     const std::string& a = args[i];
     if (a == "--quiet") {
       m.quiet = true;
+      continue;
+    }
+    if (a == "--trace") {
+      m.trace = true;
+      continue;
+    }
+    if (a == "--health") {
+      m.health = true;
+      // An interval may follow; an option or nothing means at the end only.
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+        auto n = numberIn(args[++i], 1, 86'400);
+        if (!n) return UsageError{"--health takes a whole number of seconds 1..86400"};
+        m.healthEvery = static_cast<int>(*n);
+      }
       continue;
     }
     if (!a.starts_with("--")) return UsageError{"unexpected argument " + a};
@@ -89,9 +107,17 @@ MonitorRun::MonitorRun(comm::SerialPort& port, const comm::Clock& clock,
       m_args(args),
       m_framing(framing),
       m_print(std::move(print)),
+      m_tap(m_traffic, clock, traffic::Client::Monitor),
       m_observer(std::make_unique<Observer>(*this)),
       m_binding(port, clock) {
   monitor::ResetMonitor(m_state);
+  m_binding.link().setTrace(&m_tap);
+  m_binding.setPortLostListener([this](std::string_view message) {
+    // A vanished port is said once; what the engine does with the dead line after it is not.
+    if (m_gone) return;
+    m_gone = true;
+    if (m_portGone) m_portGone(std::string(message));
+  });
   // Each request sent ends the line of the transaction before it.
   m_line = std::make_unique<TappedLine>(m_binding, TappedLine::Tap{[this] {
                                                                      transactionEnded();
@@ -99,6 +125,7 @@ MonitorRun::MonitorRun(comm::SerialPort& port, const comm::Clock& clock,
                                                                    },
                                                                    [this] { requestSent(); }});
   m_engine = std::make_unique<monitor::MonitorEngine>(m_state, *m_line, *m_observer);
+  m_engine->setTraffic(&m_tap);
   m_binding.setEngine(m_engine.get());
 }
 
@@ -144,8 +171,35 @@ void MonitorRun::transactionEnded() {
   if (!m_pending) return;
   m_pending = false;
   if (!m_pendingError.empty()) ++m_errors;
-  if (!m_args.quiet)
-    m_print(m_pendingLine + "  " + (m_pendingError.empty() ? "ok" : m_pendingError));
+  if (m_args.quiet) return;
+  m_print(m_pendingLine + "  " + (m_pendingError.empty() ? "ok" : m_pendingError));
+  // The engine records a transaction where it classifies the reply, before this line is made.
+  if (m_args.trace && m_traffic.size() > 0) {
+    const traffic::Transaction& t = m_traffic.newest();
+    m_print("    TX " + traffic::hexText(t.sentBytes()));
+    std::string rx = t.receivedLength > 0 ? traffic::hexText(t.receivedBytes(), t.receivedCut)
+                                          : std::string("-");
+    if (t.roundTripMs >= 0) rx += "  (+" + std::to_string(t.roundTripMs) + " ms)";
+    m_print("    RX " + rx);
+  }
+}
+
+void MonitorRun::tallyNewTraffic() {
+  // Called every second: far fewer transactions than the ring holds go by meanwhile.
+  const std::uint64_t fresh = m_traffic.total() - m_tallied;
+  const std::size_t n = std::min<std::uint64_t>(fresh, m_traffic.size());
+  for (std::size_t i = m_traffic.size() - n; i < m_traffic.size(); ++i)
+    m_health.add(m_traffic.at(i));
+  m_tallied = m_traffic.total();
+}
+
+std::vector<std::string> MonitorRun::healthLines() {
+  tallyNewTraffic();
+  std::vector<std::string> lines;
+  for (const traffic::HealthFigures& f : m_health.figures()) {
+    for (std::string& line : traffic::healthLines(f, m_startMs)) lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 std::vector<std::string> MonitorRun::slotLines() const {
@@ -168,6 +222,11 @@ std::vector<std::string> MonitorRun::slotLines() const {
 
 void MonitorRun::secondTick() {
   for (const auto& line : slotLines()) m_print(line);
+  tallyNewTraffic();
+  ++m_seconds;
+  if (m_args.healthEvery && m_seconds % *m_args.healthEvery == 0) {
+    for (const auto& line : healthLines()) m_print(line);
+  }
 }
 
 void MonitorRun::finish() {
@@ -178,6 +237,9 @@ void MonitorRun::finish() {
     if (!m_args.quiet) m_print(m_pendingLine + "  stopped");
   }
   m_engine->stop();
+  if (m_args.health) {
+    for (const auto& line : healthLines()) m_print(line);
+  }
   const double seconds = static_cast<double>(m_clock.nowMs() - m_startMs) / 1000.0;
   char text[160];
   std::snprintf(text, sizeof text, "transactions %ld, errors %ld, %.1f transactions per second",

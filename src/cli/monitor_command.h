@@ -16,15 +16,21 @@
 #include "monitor/monitor_link_binding.h"
 #include "monitor/monitor_screen.h"
 #include "monitor/monitor_state.h"
+#include "traffic/bus_health.h"
+#include "traffic/traffic_ring.h"
+#include "traffic/transaction_tap.h"
 
 namespace velkor::cli {
 
 // The command line of `velkor-cli monitor`.
 struct MonitorArguments : LineOptions {
-  std::vector<int> addresses;  // slots 0.. in order
-  std::optional<int> select;   // slot to select; the first connected one otherwise
-  std::optional<int> seconds;  // run time; until interrupted otherwise
-  bool quiet = false;          // only the per-second lines
+  std::vector<int> addresses;      // slots 0.. in order
+  std::optional<int> select;       // slot to select; the first connected one otherwise
+  std::optional<int> seconds;      // run time; until interrupted otherwise
+  bool quiet = false;              // only the per-second lines
+  bool health = false;             // bus health per controller at the end
+  std::optional<int> healthEvery;  // and every N seconds
+  bool trace = false;              // the bytes of each transaction in hex
 };
 
 std::string monitorUsage();
@@ -46,8 +52,13 @@ class MonitorRun {
 
   // Opens the port and connects the slots; false with a message when the port cannot be opened.
   bool start(const comm::LineSettings& line, std::string& error);
-  // One line per connected slot with its PV and SV.
+  // One line per connected slot with its PV and SV; with --health N the health blocks every N
+  // seconds.
   void secondTick();
+  // Told once when the port goes away, with what the port said; the run is over then.
+  void setPortGone(std::function<void(const std::string&)> gone) { m_portGone = std::move(gone); }
+  // The health blocks of the controllers polled so far.
+  std::vector<std::string> healthLines();
   // Stops polling, closes the port and prints the totals.
   void finish();
 
@@ -61,6 +72,7 @@ class MonitorRun {
   class Observer;
   void transactionEnded();
   void requestSent();
+  void tallyNewTraffic();
 
   const comm::Clock& m_clock;
   MonitorArguments m_args;
@@ -72,6 +84,14 @@ class MonitorRun {
   bool m_pending = false;      // a transaction's line is waiting for its outcome
   std::string m_pendingLine;   // what was asked
   std::string m_pendingError;  // why it failed, empty when it did not
+
+  std::function<void(const std::string&)> m_portGone;
+  bool m_gone = false;
+  traffic::TrafficRing m_traffic;
+  traffic::TransactionTap m_tap;
+  traffic::HealthTally m_health;
+  std::uint64_t m_tallied = 0;  // records of the ring in the tally
+  long m_seconds = 0;
 
   monitor::MonitorState m_state;
   std::unique_ptr<Observer> m_observer;

@@ -57,6 +57,7 @@ void MonitorLinkBinding::onBytesReceived() {
 void MonitorLinkBinding::onPortLost(std::string_view message) {
   // The transaction in flight still ends by its time-out; the next open reports the cause.
   m_lastError = std::string(message);
+  if (m_portLost) m_portLost(message);
 }
 
 }  // namespace velkor::monitor

@@ -38,6 +38,10 @@ class MonitorLinkBinding : public MonitorLine, public comm::MonitorLinkListener 
   // Why the last open failed, or what the port said when it went away.
   const std::string& lastError() const { return m_lastError; }
   const std::vector<std::string>& openWarnings() const { return m_warnings; }
+  // Told once each time the port goes away, with what the port said.
+  void setPortLostListener(std::function<void(std::string_view)> listener) {
+    m_portLost = std::move(listener);
+  }
   comm::MonitorLink& link() { return m_link; }
 
   // MonitorLine
@@ -62,6 +66,7 @@ class MonitorLinkBinding : public MonitorLine, public comm::MonitorLinkListener 
   std::string m_lastError;
   std::vector<std::string> m_warnings;
   std::vector<std::uint8_t> m_reply;
+  std::function<void(std::string_view)> m_portLost;
 };
 
 }  // namespace velkor::monitor
