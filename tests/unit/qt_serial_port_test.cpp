@@ -115,6 +115,31 @@ TEST_F(QtSerialPortTest, BytesBothWaysWithTheDefaultLineOnAPseudoTerminal) {
   EXPECT_EQ(listener.bytes, std::vector<std::uint8_t>(reply, reply + sizeof reply));
 }
 
+// Writes go straight to the device while it takes them; what it cannot take waits in the port and
+// later writes queue behind it, so the far end gets every byte in order and nothing blocks.
+TEST_F(QtSerialPortTest, WritesLargerThanTheDeviceTakesArriveWholeAndInOrder) {
+  port.setLineSettings(line());
+  ASSERT_TRUE(port.open().ok);
+  // Each write more than a pseudo-terminal buffers (64 KiB and the line discipline's 4 KiB).
+  std::vector<std::uint8_t> expected(2 * 96 * 1024);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    expected[i] = static_cast<std::uint8_t>(i % 251);
+  const std::span<const std::uint8_t> all(expected);
+  port.write(all.first(expected.size() / 2));
+  port.write(all.subspan(expected.size() / 2));
+
+  std::vector<std::uint8_t> got;
+  fcntl(m_master, F_SETFL, O_NONBLOCK);
+  ASSERT_TRUE(waitFor([&] {
+    std::uint8_t buffer[16384];
+    for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;) {
+      got.insert(got.end(), buffer, buffer + n);
+    }
+    return got.size() >= expected.size();
+  }));
+  EXPECT_TRUE(got == expected);
+}
+
 TEST_F(QtSerialPortTest, BytesFromBeforeTheOpenAreNoReply) {
   const std::uint8_t stale[] = {'o', 'l', 'd', '\n'};
   ASSERT_EQ(::write(m_master, stale, sizeof stale), static_cast<ssize_t>(sizeof stale));
