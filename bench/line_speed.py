@@ -15,6 +15,7 @@ no figures.
 """
 
 import argparse
+import math
 import os
 import re
 import shutil
@@ -60,6 +61,14 @@ class Line:
         if function == 3:
             return 5 + 2 * operand if self.rtu else 11 + 4 * operand
         return self.request_bytes()  # function 6 echoes the request
+
+    def wire_ms(self, characters):
+        return characters * self.character_ms()
+
+    def paced_ms(self, request, reply):
+        """What velkor-sim --pace makes of the characters: it counts in whole milliseconds, so
+        the request's end and the reply's last character each fall on the next millisecond."""
+        return math.ceil(self.wire_ms(request)) + math.ceil(self.wire_ms(reply))
 
 
 def run_measured(command, timeout):
@@ -149,16 +158,19 @@ def velkor_wire_share(line, out):
     rows = rows[start:]
     if len(rows) < 2:
         raise Failure("velkor-cli printed too few transactions on the paced line")
-    wire_ms = 0.0
+    wire_ms = paced_ms = 0.0
     for at_ms, function, operand, ok in rows[:-1]:
-        characters = line.request_bytes() + (line.reply_bytes(function, operand) if ok else 0)
-        wire_ms += characters * line.character_ms()
-    return wire_ms / (rows[-1][0] - rows[0][0])
+        reply = line.reply_bytes(function, operand) if ok else 0
+        wire_ms += line.wire_ms(line.request_bytes() + reply)
+        paced_ms += line.paced_ms(line.request_bytes(), reply)
+    return wire_ms / (rows[-1][0] - rows[0][0]), wire_ms / paced_ms
 
 
 def libmodbus_wire_share(line, run):
-    characters = line.request_bytes() + line.reply_bytes(3, 4)
-    return run["transactions"] * characters * line.character_ms() / 1000.0 / run["seconds"]
+    request, reply = line.request_bytes(), line.reply_bytes(3, 4)
+    wire_ms = run["transactions"] * line.wire_ms(request + reply)
+    paced_ms = run["transactions"] * line.paced_ms(request, reply)
+    return wire_ms / 1000.0 / run["seconds"], wire_ms / paced_ms
 
 
 def conditions():
@@ -196,8 +208,9 @@ def fast_line(args, folder):
 
 
 def paced_lines(args, folder):
-    print("Paced lines (velkor-sim --pace): wire utilisation, median of %d run(s) of %d s"
-          % (args.runs, args.seconds))
+    print("Paced lines (velkor-sim --pace): wire utilisation, median of %d run(s) of %d s; in\n"
+          "brackets the most the simulator's whole-millisecond pacing allows for the same\n"
+          "transactions" % (args.runs, args.seconds))
     for text in args.paced:
         line = Line(text)
         sim = Sim(args.sim, line, True, folder)
@@ -208,9 +221,11 @@ def paced_lines(args, folder):
                     for _ in range(args.runs)] if line.rtu else []
         finally:
             sim.stop()
-        report = "  %-18s velkor-cli %5.1f %%" % (line.text, 100 * statistics.median(velkor))
-        report += ("   libmodbus %5.1f %%" % (100 * statistics.median(loop))) if loop \
-            else "   libmodbus -  (RTU only)"
+        def share(runs):
+            return "%5.1f %% (%5.1f %%)" % (100 * statistics.median(r[0] for r in runs),
+                                            100 * statistics.median(r[1] for r in runs))
+        report = "  %-18s velkor-cli %s" % (line.text, share(velkor))
+        report += ("   libmodbus %s" % share(loop)) if loop else "   libmodbus -  (RTU only)"
         print(report)
 
 
