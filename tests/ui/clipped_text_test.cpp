@@ -25,9 +25,11 @@
 #include "app/qt_dialogs.h"
 #include "app/user_message_window.h"
 #include "app/velkor_app.h"
+#include "backup/par_file.h"
 #include "menuprops/ui/menu_property_window.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
+#include "params/ui/compare_window.h"
 #include "params/ui/parameter_panel.h"
 #include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
@@ -167,6 +169,22 @@ QWidget* rampSoakOf(Program& p, int slot) {
   return &p.application->monitor().rampSoakWindow();
 }
 
+// The model code 6 controller against a model code 1 file of zeros: many rows and both notes.
+QWidget* compareWindowOf(Program& p) {
+  p.openMonitor({0, 1, 2, 3});
+  p.select(0);
+  const monitor::MonitorState& state = p.application->monitor().state();
+  if (!p.runUntil([&] { return state.SelectedRegisters.Complete; })) return nullptr;
+  monitor::ParameterSet set;
+  set.dataSize = monitor::kSmallSetData;
+  monitor::writeTrailer(set.bytes, monitor::kSmallSetData, 'B', 0x150);
+  const std::string file = p.folder.filePath("zeros.par").toStdString();
+  if (!backup::writeParFile(file, set).empty()) return nullptr;
+  p.dialogs.file = file;
+  p.control<QAction>("COMPAREFILE1")->trigger();
+  return &p.application->monitor().compareWindow();
+}
+
 // The widest values the monitor's fields and labels can be given: a PV or SV of the widest
 // reading, the largest currents and remote input.
 testing::WidestValues monitorWidest() {
@@ -297,6 +315,7 @@ const std::vector<Window>& windows() {
       {"ramp/soak editor, model code 6", [](Program& p) { return rampSoakOf(p, 0); }},
       {"ramp/soak editor, model code 1", [](Program& p) { return rampSoakOf(p, 1); }},
       {"ramp/soak editor, model code 2", [](Program& p) { return rampSoakOf(p, 2); }},
+      {"compare with file", [](Program& p) { return compareWindowOf(p); }},
       {"menu property editor",
        [](Program& p) {
          p.openMonitor({0, 1, 2, 3});
