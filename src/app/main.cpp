@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription("Communication utility for the Velkor panel controllers.");
   parser.addHelpOption();
   const QCommandLineOption demoOption(
-      "demo", "Simulated controllers at addresses 1 to 5 on COM1, in a temporary working folder.");
+      "demo", "Simulated controllers at addresses 1 to 6 on COM1, in a temporary working folder.");
   parser.addOption(demoOption);
   if (asksForHelp(argc, argv)) {
     const QCoreApplication core(argc, argv);

@@ -14,9 +14,14 @@ namespace velkor::demo {
 namespace {
 struct DemoController {
   int address, model, securityLevel;
+  double corrupt = 0;  // share of its replies with a damaged byte
 };
-constexpr DemoController kDemoControllers[] = {
-    {1, 6, 8}, {2, 1, 8}, {3, 2, 8}, {4, 0, 8}, {Demo::kLockedAddress, 2, 2}};
+constexpr DemoController kDemoControllers[] = {{1, 6, 8},
+                                               {2, 1, 8},
+                                               {3, 2, 8},
+                                               {4, 0, 8},
+                                               {Demo::kLockedAddress, 2, 2},
+                                               {Demo::kNoisyAddress, 1, 8, 0.1}};
 // COM1, 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII.
 constexpr int kDemoSettingsWord = 0x124;
 }  // namespace
@@ -53,6 +58,7 @@ std::optional<std::string> Demo::start() {
     device.securityLevel = controller.securityLevel;
     device.link = link;
     device.latencyMs = 5;  // a controller's time to think before it answers
+    device.faults.corrupt = controller.corrupt;
     m_line->addDevice(device, m_server->nowMs());
   }
   m_devicePath = (folder / "COM1").string();

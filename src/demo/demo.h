@@ -18,10 +18,12 @@ namespace velkor::demo {
 // Demo mode: four simulated controllers (model codes 6, 1, 2 and 0 at addresses 1 to 4, on
 // 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII) on a pseudo-terminal that COM1 opens,
 // and a temporary working folder so that the user's settings file stays as it is. A fifth, a model
-// code 2 controller locked at security level 2, answers at address 5.
+// code 2 controller locked at security level 2, answers at address 5; a sixth, a model code 1
+// controller at address 6, on a noisy stretch of line that damages a tenth of its replies.
 class Demo {
  public:
   static constexpr int kLockedAddress = 5;
+  static constexpr int kNoisyAddress = 6;
 
   Demo();
   ~Demo();
