@@ -1,11 +1,13 @@
 // Parameter backup files (.par) as the backup reads them: for either set size, then, for a set
 // that loads, what is done with it: its signature, the download checks and the download steps of
-// every model code, and a save that reads back byte for byte.
+// every model code, a save that reads back byte for byte; and the file read on its own, as
+// velkor-cli par and the compare window read it, listed in every form and compared with itself.
 //
 // Input: the file's bytes.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "backup/par_file.h"
 #include "backup/transfer_rules.h"
 #include "fuzz_check.h"
+#include "params/listing_format.h"
+#include "params/parameter_comparison.h"
+#include "params/parameter_listing.h"
+#include "params/set_file.h"
 #include "support/scripted_dialogs.h"
 #include "temp_file.h"
 
@@ -62,9 +68,24 @@ void useSet(const monitor::ParameterSet& set, std::span<const std::uint8_t> inpu
 
 }  // namespace
 
+void listSet(const std::filesystem::path& path) {
+  const params::SetFileRead read = params::readSetFile(path);
+  if (!read.problem.empty()) return;
+  for (const std::optional<int> decimals : {std::optional<int>{}, std::optional<int>{255}}) {
+    const params::ParameterListing listing = params::listingOfSet(read.set, decimals);
+    check(!listing.rows.empty(), "a set that loads lists its parameters");
+    for (const auto format :
+         {params::ListingFormat::Text, params::ListingFormat::Csv, params::ListingFormat::Json}) {
+      check(!params::formatListing(listing, format).empty(), "a listing in every form");
+    }
+  }
+  check(!params::compareSets(read.set, read.set, "a", "b").differ, "a set equals itself");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
   const std::filesystem::path path = fuzz::scratch().write("backup.par", input);
+  listSet(path);
   for (const int dataSize : {monitor::kSmallSetData, monitor::kLargeSetData}) {
     const backup::ParFileRead read = backup::readParFile(path, dataSize);
     const bool fits = size == static_cast<std::size_t>(dataSize + monitor::kTrailerSize);
