@@ -4,3 +4,4 @@ velkor_unit_test(set_protocol_command velkor_cli_core velkor_sim velkor_test_sup
 velkor_unit_test(backup_command velkor_cli_core velkor_sim velkor_test_support)
 velkor_unit_test(record_command velkor_cli_core velkor_sim velkor_test_support)
 velkor_unit_test(ports_command velkor_cli_core)
+velkor_unit_test(par_command velkor_cli_core)
