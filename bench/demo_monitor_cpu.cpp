@@ -1,7 +1,7 @@
 // The window program's CPU while its monitor polls the four demo controllers, as `velkor --demo`
 // does once the addresses 1 to 4 are connected: the real windows (offscreen unless a display is
-// asked for), the real port on the demo's pseudo-terminal. Only the user-interface thread is
-// measured; the simulated controllers answer from a thread of their own.
+// asked for), the real port on the demo's pseudo-terminal. The user-interface thread is measured
+// apart from the whole process: the simulated controllers answer from a thread of their own.
 //   demo_monitor_cpu [SECONDS]
 #include <QApplication>
 #include <QLabel>
@@ -25,9 +25,9 @@ using namespace velkor;
 
 namespace {
 
-double threadCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
@@ -87,21 +87,25 @@ int main(int argc, char** argv) {
 
   // Identification and the first parameter block are over after a few seconds: measure after.
   double cpuFrom = 0;
+  double processFrom = 0;
   double wallFrom = 0;
   long doneFrom = 0;
   QTimer::singleShot(5000, [&] {
-    cpuFrom = threadCpuSeconds();
+    cpuFrom = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    processFrom = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     wallFrom = wallSeconds();
     doneFrom = transactions();
     QTimer::singleShot(seconds * 1000, [&] {
-      const double cpu = threadCpuSeconds() - cpuFrom;
+      const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuFrom;
+      const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processFrom;
       const double wall = wallSeconds() - wallFrom;
       const long done = transactions() - doneFrom;
       std::printf(
           "four controllers, %.1f s: %ld transactions (%.1f per second), user-interface thread "
-          "CPU %.2f %% (%.0f us per transaction)\n",
+          "CPU %.2f %% (%.0f us per transaction); the whole process with the demo's simulated "
+          "controllers %.2f %%\n",
           wall, done, static_cast<double>(done) / wall, 100.0 * cpu / wall,
-          done > 0 ? 1e6 * cpu / static_cast<double>(done) : 0.0);
+          done > 0 ? 1e6 * cpu / static_cast<double>(done) : 0.0, 100.0 * process / wall);
       std::fflush(stdout);
       QCoreApplication::quit();
     });
