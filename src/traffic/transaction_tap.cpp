@@ -71,7 +71,8 @@ void TransactionTap::ended(const comm::Request& request, Outcome outcome,
       anyReply && outcome != Outcome::Timeout
           ? static_cast<std::int32_t>(std::max<std::int64_t>(0, m_lastReceivedMs - t.atMs))
           : -1;
-  t.collided = request.framing == comm::Framing::Ascii &&
+  // Frames of two controllers mixed never pass the check: only failed replies are looked at.
+  t.collided = outcome != Outcome::Ok && request.framing == comm::Framing::Ascii &&
                std::count(t.received.begin(), t.received.begin() + t.receivedLength, ':') > 1;
   if (outcome == Outcome::ForeignAddress) {
     const int from = replyAddressOf(request.framing, t.receivedBytes());
