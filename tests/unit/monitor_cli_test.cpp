@@ -35,6 +35,12 @@ TEST(MonitorArguments, Parsing) {
       {{"--port", "/dev/x", "--address", "1", "--parity", "X"}, "--parity takes N, E or O"},
       {{"--port", "/dev/x", "--address", "1", "--seconds"}, "--seconds needs a value"},
       {{"--port", "/dev/x", "--address", "1", "extra"}, "unexpected argument extra"},
+      {{"--port", "/dev/x", "--address", "1", "--health", "--trace"}, nullptr},
+      {{"--port", "/dev/x", "--address", "1", "--health", "10", "--quiet"}, nullptr},
+      {{"--port", "/dev/x", "--address", "1", "--health", "0"},
+       "--health takes a whole number of seconds 1..86400"},
+      {{"--port", "/dev/x", "--address", "1", "--health", "soon"},
+       "--health takes a whole number of seconds 1..86400"},
   };
   for (const auto& c : cases) {
     const auto parsed = parseMonitorArguments(c.args);
@@ -47,6 +53,14 @@ TEST(MonitorArguments, Parsing) {
   }
   const auto m = std::get<MonitorArguments>(parseMonitorArguments(cases[0].args));
   EXPECT_EQ(m.addresses, (std::vector<int>{1, 2, 247}));
+  EXPECT_FALSE(m.health);
+  const auto atEnd = std::get<MonitorArguments>(parseMonitorArguments(cases[13].args));
+  EXPECT_TRUE(atEnd.health);
+  EXPECT_FALSE(atEnd.healthEvery);
+  EXPECT_TRUE(atEnd.trace);
+  const auto every = std::get<MonitorArguments>(parseMonitorArguments(cases[14].args));
+  EXPECT_EQ(every.healthEvery, 10);
+  EXPECT_TRUE(every.quiet);
 }
 
 // velkor-cli monitor on simulated controllers and virtual time; what it prints is kept. Replies
