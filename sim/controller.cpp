@@ -25,6 +25,7 @@ Controller::Controller(const DeviceConfig& config, std::uint32_t seed)
   if (m_layout.memoryWindow) m_memory = MemoryImage(config.model, m_firmware);
   if (m_layout.securityWord) m_security = Security(config.securityLevel, config.keys);
   m_pv = m_registers.signedValue(m_layout.pv);
+  applyProcessSetup(config.process);
   clampSetValue();
 }
 

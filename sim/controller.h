@@ -69,6 +69,7 @@ class Controller {
   void updateOutputs();
   void updateLeds();
   bool alarmActive(int alarm) const;
+  void applyProcessSetup(const ProcessSetup& setup);
   int controlTarget() const;
 
   DeviceConfig m_config;
@@ -90,6 +91,7 @@ class Controller {
   std::mt19937 m_random;
   std::int64_t m_clockMs = -1;
   double m_pv = 250;
+  double m_lagMs = 20000;  // first-order lag of the PV
   double m_out1 = 0;
   double m_out2 = 0;
   std::int64_t m_atUntilMs = -1;

@@ -8,8 +8,7 @@ namespace velkor::sim {
 namespace {
 
 constexpr int kStepMs = 100;
-constexpr double kTimeConstantMs = 20000;  // first-order lag of the PV
-constexpr double kAmbient = 250;           // 25.0 degrees
+constexpr double kAmbient = 250;  // 25.0 degrees
 // Catching up after a long pause runs at most this many steps; the rest is skipped.
 constexpr std::int64_t kMaxCatchUpSteps = 6000;
 
@@ -17,6 +16,31 @@ enum RunState { kStop = 0, kRun = 1, kStopProgram = 2, kHoldProgram = 3 };
 enum ControlMethod { kPid = 0, kOnOff = 1, kManual = 2, kRampSoak = 3 };
 
 }  // namespace
+
+void Controller::applyProcessSetup(const ProcessSetup& setup) {
+  const ModelLayout& l = m_layout;
+  if (setup.setValue) m_registers.set(l.sv, *setup.setValue);
+  if (setup.processValue) {
+    m_pv = *setup.processValue;
+    m_registers.set(l.pv, *setup.processValue);
+  }
+  if (setup.lagSeconds) m_lagMs = std::max(1, *setup.lagSeconds) * 1000.0;
+  if (setup.alarm1Off) m_registers.set(l.alarmMode[0], 0);
+  if (setup.alarm1Above) {
+    // Absolute high alarm: mode 5 on model code 6, mode 6 on the others.
+    m_registers.set(l.alarmMode[0], l.model == 6 ? 5 : 6);
+    m_registers.set(l.alarmUp[0], *setup.alarm1Above);
+  }
+  if (setup.runProgram && l.rsPatterns > 0) {
+    m_registers.set(l.rsLoopCount, 99);
+    if (l.svControl)
+      m_registers.set(l.svControl, 2);
+    else
+      m_registers.set(l.controlMethod, kRampSoak);
+    // The program starts at the first step, as when the user switches to run.
+    m_registers.set(l.runState, kRun);
+  }
+}
 
 void Controller::advanceTo(std::int64_t nowMs) {
   if (m_clockMs < 0) m_clockMs = nowMs;
@@ -88,7 +112,7 @@ void Controller::stepProcess(int dtMs) {
   } else if (controlling) {
     target = controlTarget();
   }
-  m_pv += (target - m_pv) * (dtMs / kTimeConstantMs);
+  m_pv += (target - m_pv) * (dtMs / m_lagMs);
 
   // Small noise on what the controller reports, never on the process itself.
   const int noise = std::uniform_int_distribution<int>(-1, 1)(m_random);

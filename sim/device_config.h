@@ -20,6 +20,17 @@ struct LinkSettings {
   }
 };
 
+// A controller as its user left it and its process as it stands when it joins the line; what is
+// not given keeps the model code's defaults (the process at room temperature, a 20 s lag).
+struct ProcessSetup {
+  std::optional<int> setValue = {};      // SV register value
+  std::optional<int> processValue = {};  // PV at the start, in the SV's units
+  std::optional<int> lagSeconds = {};    // time constant of the process
+  bool alarm1Off = false;                // alarm 1 mode "none"
+  std::optional<int> alarm1Above = {};   // alarm 1 as an absolute high alarm at this value
+  bool runProgram = false;               // runs ramp/soak pattern 0 from the start, looping
+};
+
 // One simulated controller as configured.
 struct DeviceConfig {
   int address = 1;
@@ -31,6 +42,7 @@ struct DeviceConfig {
   // Model code 2: security level and the keys enabled at start.
   int securityLevel = 8;
   std::array<std::optional<std::uint16_t>, 3> keys{};
+  ProcessSetup process;
 };
 
 // The format byte of the protocol register: bit 7 seven data bits, bits 6..4 baud code

@@ -15,16 +15,37 @@ namespace {
 struct DemoController {
   int address, model, securityLevel;
   double corrupt = 0;  // share of its replies with a damaged byte
+  sim::ProcessSetup process = {};
 };
-constexpr DemoController kDemoControllers[] = {{1, 6, 8},
-                                               {2, 1, 8},
-                                               {3, 2, 8},
-                                               {4, 0, 8},
-                                               {Demo::kLockedAddress, 2, 2},
-                                               {Demo::kNoisyAddress, 1, 8, 0.1}};
+// Each shows something else from the moment it is connected: a ramp/soak program running, a
+// process heating towards its set value, one settled, one above its alarm limit while it cools
+// down to its set value, and the locked one heating up.
+const DemoController kDemoControllers[] = {
+    {1, 6, 8, 0, {.runProgram = true}},
+    {2, 1, 8, 0, {.setValue = 2500, .lagSeconds = 240, .alarm1Off = true}},
+    {3, 2, 8, 0, {.setValue = 1800, .processValue = 1800}},
+    {4, 0, 8, 0, {.setValue = 1200, .processValue = 1350, .lagSeconds = 120, .alarm1Above = 1000}},
+    {Demo::kLockedAddress, 2, 2, 0, {.setValue = 650, .processValue = 400, .lagSeconds = 90}},
+    {Demo::kNoisyAddress, 1, 8, 0.1}};
 // COM1, 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII.
 constexpr int kDemoSettingsWord = 0x124;
 }  // namespace
+
+std::vector<sim::DeviceConfig> demoDevices(const sim::LinkSettings& link) {
+  std::vector<sim::DeviceConfig> devices;
+  for (const DemoController& controller : kDemoControllers) {
+    sim::DeviceConfig device;
+    device.address = controller.address;
+    device.model = controller.model;
+    device.securityLevel = controller.securityLevel;
+    device.link = link;
+    device.latencyMs = 5;  // a controller's time to think before it answers
+    device.faults.corrupt = controller.corrupt;
+    device.process = controller.process;
+    devices.push_back(device);
+  }
+  return devices;
+}
 
 Demo::Demo() = default;
 
@@ -51,14 +72,7 @@ std::optional<std::string> Demo::start() {
   options.pace = true;
   m_line = std::make_unique<sim::SimLine>(options);
   m_server = std::make_unique<sim::PtyServer>(*m_line, link.line);
-  for (const DemoController& controller : kDemoControllers) {
-    sim::DeviceConfig device;
-    device.address = controller.address;
-    device.model = controller.model;
-    device.securityLevel = controller.securityLevel;
-    device.link = link;
-    device.latencyMs = 5;  // a controller's time to think before it answers
-    device.faults.corrupt = controller.corrupt;
+  for (const sim::DeviceConfig& device : demoDevices(link)) {
     m_line->addDevice(device, m_server->nowMs());
   }
   m_devicePath = (folder / "COM1").string();

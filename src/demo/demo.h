@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "sim/device_config.h"
 
 namespace velkor::sim {
 class PtyServer;
@@ -14,6 +17,10 @@ class SimLine;
 }  // namespace velkor::sim
 
 namespace velkor::demo {
+
+// The demo line's controllers as the demo sets them up, each answering on the given link: the
+// demo itself and the window tests that show it use the same.
+std::vector<sim::DeviceConfig> demoDevices(const sim::LinkSettings& link);
 
 // Demo mode: four simulated controllers (model codes 6, 1, 2 and 0 at addresses 1 to 4, on
 // 9600 baud, 7 data bits, even parity, 1 stop bit, ASCII) on a pseudo-terminal that COM1 opens,

@@ -26,6 +26,7 @@
 #include "app/user_message_window.h"
 #include "app/velkor_app.h"
 #include "backup/par_file.h"
+#include "demo/demo.h"
 #include "menuprops/ui/menu_property_window.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
@@ -43,20 +44,30 @@ using namespace velkor;
 
 namespace {
 
-constexpr int kLockedAddress = 5;
+constexpr int kLockedAddress = demo::Demo::kLockedAddress;
 
 bool identified(const monitor::Slot& slot) {
   return slot.Connected && slot.FamilyTag != monitor::kUnknownFamily;
 }
 
-// The program on the demo line: four controllers at addresses 1 to 4 and a model code 2 one
-// locked at security level 2 at address 5.
+// The demo's controllers, set up as the demo sets them up (the model code 6 one running its
+// ramp/soak program, so its panel shows the program's controls), on virtual time.
+struct DemoLine : testing::SimOnClock {
+  DemoLine() : SimOnClock(Options{.pace = true}) {
+    sim::LinkSettings link;
+    link.line = lineSettings();
+    link.framing = framing();
+    for (const sim::DeviceConfig& device : demo::demoDevices(link)) addDevice(device);
+  }
+  void run(std::int64_t ms) { runFor(ms); }
+  comm::SimulatedSerialPort setupPort{clock, &simLine};
+  comm::SimulatedSerialPort recorderPort{clock, &simLine};
+  comm::VirtualRepeatingTimer recorderTimer{clock};
+};
+
+// The program on the demo line.
 struct Program {
   Program() {
-    sim::DeviceConfig locked = rig.device(kLockedAddress, 2);
-    locked.securityLevel = 2;
-    locked.latencyMs = 3;
-    rig.addDevice(locked);
     {
       std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
       settings << 0x124;  // COM1, 9600 7E1 ASCII
@@ -141,7 +152,7 @@ struct Program {
   QTemporaryDir folder;
   testing::ScriptedDialogs dialogs;
   app::QtDialogs quiet;
-  testing::SimRig rig;
+  DemoLine rig;
   std::unique_ptr<app::VelkorApp> application;
   std::vector<std::unique_ptr<QWidget>> held;
   bool settingsRead = false;

@@ -108,5 +108,38 @@ TEST_F(SimProcess, ManualOutputDrivesTheProcess) {
   EXPECT_GT(asSigned(word(1, 0x4700)), 1500);
 }
 
+// A controller set up as its user left it: where its process stands, how fast it follows, an
+// alarm and a running program, as the demo line shows them.
+TEST_F(SimProcess, SetUpControllerStartsWhereItsSetupSays) {
+  DeviceConfig heating = device(1, 1);
+  heating.process.setValue = 2500;
+  heating.process.lagSeconds = 240;
+  heating.process.alarm1Off = true;
+  add(heating);
+  DeviceConfig hot = device(2, 0);
+  hot.process.setValue = 1200;
+  hot.process.processValue = 1350;
+  hot.process.alarm1Above = 1000;
+  add(hot);
+  DeviceConfig program = device(3, 6);
+  program.process.runProgram = true;
+  add(program);
+
+  EXPECT_NEAR(asSigned(word(1, 0x4700)), 250, 2) << "from room temperature";
+  EXPECT_EQ(asSigned(word(1, 0x4701)), 2500);
+  EXPECT_NEAR(asSigned(word(2, 0x4700)), 1350, 2);
+  wait(10000);
+  // With a four-minute lag, 10 s climb about 4 % of the way: 25.0 + 0.04 * 225.0.
+  EXPECT_NEAR(asSigned(word(1, 0x4700)), 342, 10);
+  EXPECT_EQ(word(1, 0x4728) & 0x10, 0) << "alarm 1 off while far below the set value";
+  EXPECT_EQ(word(2, 0x471C) & 0x20, 0x20) << "alarm 1 on above 100.0";
+  EXPECT_EQ(word(3, 0x472B), 1) << "program running";
+  EXPECT_EQ(word(3, 0x1410), 99) << "pattern 0 loops";
+  wait(600000);
+  EXPECT_NEAR(asSigned(word(2, 0x4700)), 1200, 3) << "settled at its own set value";
+  EXPECT_EQ(word(2, 0x471C) & 0x20, 0x20) << "still above the alarm limit";
+  EXPECT_EQ(word(3, 0x472B), 1) << "a looping program keeps running past its four steps";
+}
+
 }  // namespace
 }  // namespace velkor::sim::testing
