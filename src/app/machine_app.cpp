@@ -17,6 +17,7 @@ MachineApp::MachineApp() {
   parts.recorderPort = &m_recorderPort;
   parts.recorderTimer = &m_recorderTimer;
   parts.clock = &m_clock;
+  parts.wallClock = &m_wallClock;
   parts.devices = comm::systemSerialDeviceMap();
   parts.inspectDevice = comm::systemDeviceInspector();
   m_app = std::make_unique<VelkorApp>(std::move(parts));

@@ -7,6 +7,7 @@
 #include "comm/qt/qt_repeating_timer.h"
 #include "comm/qt/qt_serial_port.h"
 #include "comm/steady_clock.h"
+#include "comm/wall_clock.h"
 
 namespace velkor::app {
 
@@ -27,6 +28,7 @@ class MachineApp {
   comm::QtSerialPort m_recorderPort;
   comm::QtRepeatingTimer m_recorderTimer;
   comm::SteadyClock m_clock;
+  comm::WallClock m_wallClock;
   std::unique_ptr<VelkorApp> m_app;
 };
 

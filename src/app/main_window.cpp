@@ -107,6 +107,7 @@ ui::PortSetupLine MainWindow::portSetupLine() {
   line.port = m_setupPort;
   line.clock = m_setupClock;
   line.owner = m_shell.ownerWord();
+  line.traffic = m_setupTraffic;
   line.message = [this](portsetup::ChangeMessage message) {
     showUserMessage(message == portsetup::ChangeMessage::Changing ? kProtocolChanging
                                                                   : kAutoSyncDone);

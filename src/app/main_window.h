@@ -12,6 +12,7 @@
 #include "comm/dialogs.h"
 #include "comm/serial_port.h"
 #include "portsetup/ui/protocol_dialog.h"
+#include "traffic/transaction_tap.h"
 
 namespace Ui {
 class MainForm;
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow {
   // The port setup dialog's own port, for the device search and the protocol change; until it
   // is given, "SET Modelue COM" and "Auto Detect" stay disabled.
   void setPortSetupLine(comm::SerialPort* port, const comm::Clock* clock);
+  // Where the search's and the protocol change's transactions are recorded.
+  void setPortSetupTraffic(traffic::TransactionTap* tap) { m_setupTraffic = tap; }
   // That port as the dialog takes it, with the owner word and the user message window.
   ui::PortSetupLine portSetupLine();
 
@@ -85,6 +88,7 @@ class MainWindow : public QMainWindow {
   std::function<void()> m_recorder;
   comm::SerialPort* m_setupPort = nullptr;
   const comm::Clock* m_setupClock = nullptr;
+  traffic::TransactionTap* m_setupTraffic = nullptr;
   double m_scale = 1.0;
   bool m_activationQueued = false;
   bool m_inCommand = false;

@@ -56,6 +56,11 @@ class MonitorSession {
   ui::MenuPropertyWindow& menuPropertyWindow() { return *m_menuPropertyWindow; }
   rampsoak::RampSoakScreen& rampSoak() { return m_rampSoak; }
   ui::RampSoakWindow& rampSoakWindow() { return *m_rampSoakWindow; }
+  // Each of the monitor's transactions into the traffic ring, as the link saw its bytes.
+  void recordTraffic(traffic::TransactionTap* tap) {
+    m_line.link().setTrace(tap);
+    m_engine.setTraffic(tap);
+  }
   ui::CompareWindow& compareWindow() { return *m_compareWindow; }
 
  private:

@@ -32,6 +32,7 @@
 #include "rampsoak/ui/rampsoak_window.h"
 #include "recorder/recorder_screen.h"
 #include "recorder/ui/recorder_window.h"
+#include "traffic/ui/traffic_window.h"
 
 namespace velkor::demo {
 
@@ -322,6 +323,19 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
                       session.engine().restart();
                     }});
   steps->push_back({20'000, shot("monitor_trend.png")});
+  // The line traffic window after half a minute with the noisy controller in slot 3: its
+  // transactions and the other clients' before, and each controller's health and advice.
+  steps->push_back(
+      {0, [&monitor] { monitor.findChild<QSpinBox*>("ComAddr3")->setValue(Demo::kNoisyAddress); }});
+  ui::TrafficWindow& traffic = application.trafficWindow();
+  steps->push_back({30'000, [&monitor, &traffic] {
+                      traffic.resize(1500, 820);
+                      monitor.findChild<QAction*>("LINETRAFFIC1")->trigger();
+                    }});
+  steps->push_back({1000, [&traffic, save] {
+                      save(traffic, "line_traffic.png");
+                      traffic.close();
+                    }});
   steps->push_back({0, [] { QCoreApplication::exit(0); }});
   runSteps(steps, 0, &monitor);
 }

@@ -24,6 +24,7 @@ class ChangePanel : private ChangeObserver {
   static constexpr int kBarMaximum = 3;
 
   ChangePanel(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner);
+  void setTraffic(traffic::TransactionTap* tap) { m_change.setTraffic(tap); }
 
   screen::ControlStates& controls() { return m_controls; }
   const ChangeFace& lists() const { return m_lists; }

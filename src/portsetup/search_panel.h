@@ -16,6 +16,7 @@ namespace velkor::portsetup {
 class SearchPanel : private SearchObserver {
  public:
   SearchPanel(comm::SerialPort& port, const comm::Clock& clock, comm::PortOwner* owner);
+  void setTraffic(traffic::TransactionTap* tap) { m_search.setTraffic(tap); }
 
   screen::ControlStates& controls() { return m_controls; }
   bool searching() const { return m_search.searching(); }

@@ -43,8 +43,6 @@ TrafficView::TrafficView(const TrafficRing& ring, comm::Dialogs& dialogs)
   m_states.at("OutcomeFilter").items = outcomeItems();
   m_states.at("OutcomeFilter").itemIndex = 0;
   m_states.at("SaveBtn").text = std::string("Save\u2026");
-  m_states.at("TrafficHeader").items = transactionHeader();
-  m_states.at("HealthHeader").items = healthHeader();
   showPause();
   refresh();
 }

@@ -160,6 +160,10 @@ void MonitorWindow::connectCommands() {
     m_engine.setTrendViewShown(true);
     m_screen.recordViewChosen();
   });
+  // The line traffic window's entry, beside the designed ones; whoever owns that window opens it.
+  auto* traffic = new QAction(QStringLiteral("LINE TRAFFIC"), this);
+  traffic->setObjectName(QStringLiteral("LINETRAFFIC1"));
+  m_ui->VIEW1->addAction(traffic);
 }
 
 void MonitorWindow::toggleSlot(int slot) {

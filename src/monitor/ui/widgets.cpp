@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 
 namespace velkor::ui {
@@ -125,6 +126,15 @@ void ClickLabel::mousePressEvent(QMouseEvent* event) {
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit doubleClicked();
   QLabel::mouseDoubleClickEvent(event);
+}
+
+void fillScreen(QWidget* window) {
+  if (const QScreen* screen = window->screen()) {
+    const QRect available = screen->availableGeometry();
+    window->resize(available.size());
+    window->move(available.topLeft());
+  }
+  window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 namespace {

@@ -111,6 +111,10 @@ class ClickLabel : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
+// Fills the available part of the window's screen and marks the window maximised: a desktop
+// without a window manager (a bare X server) does not maximise a window itself.
+void fillScreen(QWidget* window);
+
 // Keeps each child's designed geometry and font, and lays them out again at a scale.
 void rememberDesign(QWidget* root);
 void applyScale(QWidget* root, double scale);

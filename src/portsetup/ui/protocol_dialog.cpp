@@ -154,6 +154,7 @@ void ProtocolDialog::okClicked() {
 
 void ProtocolDialog::bindSearch(const PortSetupLine& line) {
   m_search = std::make_unique<portsetup::SearchPanel>(*line.port, *line.clock, line.owner);
+  m_search->setTraffic(line.traffic);
   m_search->setOnChange([this] { m_binder.applyChanged(m_search->controls()); });
   connect(m_ui->AutoDetectBt, &QPushButton::clicked, this, [this] { m_search->open(); });
   for (QComboBox* list : {m_ui->AddrPreSet, m_ui->BaudPreSet, m_ui->LengthPreSet,
@@ -192,6 +193,7 @@ void ProtocolDialog::applyFind() {
 
 void ProtocolDialog::bindChange(const PortSetupLine& line) {
   m_change = std::make_unique<portsetup::ChangePanel>(*line.port, *line.clock, line.owner);
+  m_change->setTraffic(line.traffic);
   m_change->setMessenger(line.message);
   m_change->setOnChange([this] { m_binder.applyChanged(m_change->controls()); });
   connect(m_ui->BeforeAddr, &QLineEdit::textEdited, this,
