@@ -3,7 +3,9 @@
 // user opens it. The test runs on a screen of the design height and on a 1280x800 one.
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -364,10 +366,92 @@ QStringList outsideTheScreen(const QWidget& window) {
 
 }  // namespace
 
+// One control on a window of its own, placed at the given size.
+struct Cut {
+  const char* name;
+  std::function<QWidget*(QWidget&)> make;
+};
+
+const std::vector<Cut>& cuts() {
+  static const std::vector<Cut> all = {
+      {"label too narrow",
+       [](QWidget& w) {
+         auto* c = new QLabel("Communication Program", &w);
+         c->setGeometry(0, 0, 60, 20);
+         return c;
+       }},
+      {"label too low",
+       [](QWidget& w) {
+         auto* c = new QLabel("Alarm 1", &w);
+         c->setGeometry(0, 0, 100, 6);
+         return c;
+       }},
+      {"label beyond its parent's edge",
+       [](QWidget& w) {
+         auto* frame = new QWidget(&w);
+         frame->setGeometry(0, 0, 50, 20);
+         auto* c = new QLabel("Event 1", frame);
+         c->setGeometry(20, 0, 100, 20);
+         return c;
+       }},
+      {"button",
+       [](QWidget& w) {
+         auto* c = new QPushButton("Cold Junction", &w);
+         c->setGeometry(0, 0, 60, 20);
+         return c;
+       }},
+      {"list with a long item",
+       [](QWidget& w) {
+         auto* c = new QComboBox(&w);
+         c->addItems({"PID", "ReTransmission"});
+         c->setGeometry(0, 0, 70, 20);
+         return c;
+       }},
+      {"number box of five digits",
+       [](QWidget& w) {
+         auto* c = new QLineEdit("0", &w);
+         c->setMaxLength(5);
+         c->setGeometry(0, 0, 30, 20);
+         return c;
+       }},
+      {"group box title",
+       [](QWidget& w) {
+         auto* c = new QGroupBox("Alternate Function", &w);
+         c->setGeometry(0, 0, 60, 40);
+         return c;
+       }},
+  };
+  return all;
+}
+
 class ClippedTextTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The walker names a control that cuts its text off, and not the same control given room.
+  void walkerNamesACutControl_data() {
+    QTest::addColumn<int>("cut");
+    for (std::size_t i = 0; i < cuts().size(); ++i)
+      QTest::newRow(cuts()[i].name) << static_cast<int>(i);
+  }
+
+  void walkerNamesACutControl() {
+    QFETCH(int, cut);
+    QWidget window;
+    window.resize(400, 100);
+    QWidget* control = cuts()[static_cast<std::size_t>(cut)].make(window);
+    control->setObjectName("Cut");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList cutOff = testing::clippedTexts(&window);
+    QCOMPARE(cutOff.size(), 1);
+    QVERIFY2(cutOff.front().startsWith("Cut: "), qPrintable(cutOff.front()));
+
+    for (QWidget* w = control; w != &window; w = w->parentWidget()) w->setGeometry(0, 0, 300, 40);
+    QVERIFY2(testing::clippedTexts(&window).isEmpty(),
+             qPrintable(testing::clippedTexts(&window).join("\n")));
+  }
+
   void everyTextFitsItsControl_data() {
     QTest::addColumn<int>("window");
     for (std::size_t i = 0; i < windows().size(); ++i)

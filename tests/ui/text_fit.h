@@ -96,8 +96,20 @@ inline void checkLabel(const QLabel* label, const WidestValues& widest, QStringL
       out << describe(label, text, needed, room.height()) + QStringLiteral(" in height");
     return;
   }
-  const int needed = widthOf(label->fontMetrics(), text);
+  const QFontMetrics fm = label->fontMetrics();
+  const int needed = widthOf(fm, text);
   if (needed > room.width()) out << describe(label, text, needed, room.width());
+  // Its one line is placed by the label's vertical alignment; the ink of its letters must lie
+  // inside what the label and its parents show.
+  if (text.contains(QLatin1Char('\n'))) return;
+  const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                   -label->margin(), -label->margin());
+  int lineTop = box.top() + (box.height() - fm.height()) / 2;
+  if (label->alignment() & Qt::AlignTop) lineTop = box.top();
+  if (label->alignment() & Qt::AlignBottom) lineTop = box.bottom() + 1 - fm.height();
+  const QRect ink = fm.tightBoundingRect(text).translated(0, lineTop + fm.ascent());
+  if (ink.top() < visible.top() || ink.bottom() > visible.bottom())
+    out << describe(label, text, ink.height(), visible.height()) + QStringLiteral(" in height");
 }
 
 inline void checkButton(const QAbstractButton* button, QStringList& out) {
