@@ -33,9 +33,10 @@ struct PortSetupLine {
   comm::SerialPort* port = nullptr;
   const comm::Clock* clock = nullptr;
   comm::PortOwner* owner = nullptr;  // the process-wide owner word, held while the port is open
-  traffic::TransactionTap* traffic = nullptr;  // where its transactions are recorded; none: not
   // Shows a self-closing message window and returns when it has closed.
   std::function<void(portsetup::ChangeMessage)> message;
+  // Where its transactions are recorded; none: not recorded.
+  traffic::TransactionTap* traffic = nullptr;
 };
 
 // The port setup dialog: the PC port settings face (the COM port and the line settings, kept in
