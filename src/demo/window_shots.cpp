@@ -24,7 +24,6 @@
 #include "menuprops/ui/menu_property_window.h"
 #include "monitor/ui/monitor_window.h"
 #include "monitor/ui/widgets.h"
-#include "monitor/write_jobs.h"
 #include "params/ui/parameter_panel.h"
 #include "params/ui/password_dialog.h"
 #include "params/ui/pid_group_window.h"
@@ -309,20 +308,13 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
                       password.reject();
                     },
                     [&password] { return password.isVisible(); }});
-  // The trend of the model code 6 controller after two minutes of polling, its process on the
-  // way to a new set value written 20 s before.
+  // The trend of the model code 1 controller after two minutes of polling, its process still
+  // heating towards its set value.
   steps->push_back({0, [select, &monitor] {
-                      select(0);
+                      select(1);
                       monitor.findChild<QAction*>("PVRECORD1")->trigger();
                     }});
-  app::MonitorSession& session = application.monitor();
-  steps->push_back({100'000, [&session] {
-                      constexpr int kSvRegister = 0x4701;
-                      session.engine().raise(std::make_unique<monitor::WriteJob>(
-                          0, kSvRegister, 500, monitor::WriteJob::Options{}));
-                      session.engine().restart();
-                    }});
-  steps->push_back({20'000, shot("monitor_trend.png")});
+  steps->push_back({120'000, shot("monitor_trend.png")});
   // The line traffic window after half a minute with the noisy controller in slot 3: its
   // transactions and the other clients' before, and each controller's health and advice.
   steps->push_back(
