@@ -12,6 +12,7 @@
 
 #include "app/about_box.h"
 #include "app/user_message_window.h"
+#include "monitor/ui/widgets.h"
 #include "ui_main_window.h"
 
 namespace velkor::app {
@@ -153,7 +154,8 @@ void MainWindow::showMonitor() {
   if (m_monitor->isVisible()) {
     if (m_monitor->isMinimized()) m_monitor->showMaximized();
   } else {
-    m_monitor->showMaximized();
+    ui::fillScreen(m_monitor);
+    m_monitor->show();
   }
   m_monitor->raise();
   m_monitor->activateWindow();

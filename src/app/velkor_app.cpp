@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "monitor/ui/monitor_window.h"
+#include "monitor/ui/widgets.h"
 #include "recorder/ui/recorder_window.h"
 #include "traffic/ui/traffic_window.h"
 
@@ -66,7 +67,7 @@ void VelkorApp::makeRecorder() {
 void VelkorApp::openRecorder() {
   // Made at each opening, modal, and gone when closed; the recording's state stays.
   ui::RecorderWindow window(*m_recorder, m_main.get());
-  window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  ui::fillScreen(&window);
   window.exec();
 }
 
@@ -77,7 +78,8 @@ VelkorApp::~VelkorApp() {
 }
 
 void VelkorApp::show() {
-  m_main->showMaximized();
+  ui::fillScreen(m_main.get());
+  m_main->show();
 }
 
 }  // namespace velkor::app
