@@ -1,6 +1,7 @@
 #include "traffic/traffic_view.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "comm/atomic_file.h"
 #include "comm/messages.h"
