@@ -81,13 +81,14 @@ TransactionCells cellsOf(const Transaction& t, std::int64_t originMs) {
 }
 
 std::vector<std::string> transactionHeader() {
-  return {"Time",     "Client",         "Slot", "Address",  "Request", "Function",
-          "Register", "Count or value", "Sent", "Received", "Outcome", "Round trip ms"};
+  return {"Time",     "Client",         "Slot",    "Address",       "Request", "Function",
+          "Register", "Count or value", "Outcome", "Round trip ms", "Sent",    "Received"};
 }
 
+// The bytes last: they are the longest, and the outcome is what is read first.
 std::vector<std::string> cellList(const TransactionCells& c) {
-  return {c.time, c.client,  c.slot, c.address,  c.request, c.function,
-          c.reg,  c.operand, c.sent, c.received, c.outcome, c.roundTrip};
+  return {c.time, c.client,  c.slot,    c.address,   c.request, c.function,
+          c.reg,  c.operand, c.outcome, c.roundTrip, c.sent,    c.received};
 }
 
 std::string textLine(const Transaction& t, std::int64_t originMs) {

@@ -25,7 +25,7 @@ using namespace velkor;
 namespace {
 
 constexpr int kSlotColumn = 2;
-constexpr int kOutcomeColumn = 10;
+constexpr int kOutcomeColumn = 8;
 constexpr int kAdviceColumn = 11;
 
 std::vector<std::string> linesOf(const std::filesystem::path& path) {
@@ -126,8 +126,8 @@ class TrafficWindowTest : public QObject {
     const std::vector<std::string> lines = linesOf(file);
     QVERIFY(lines.size() >= 2);
     QCOMPARE(lines[0],
-             std::string("Time,Client,Slot,Address,Request,Function,Register,Count or value,Sent,"
-                         "Received,Outcome,Round trip ms\r"));
+             std::string("Time,Client,Slot,Address,Request,Function,Register,Count or value,"
+                         "Outcome,Round trip ms,Sent,Received\r"));
     for (std::size_t i = 1; i < lines.size(); ++i) {
       QVERIFY2(lines[i].find(",monitor,1,7,") != std::string::npos, lines[i].c_str());
       QVERIFY2(lines[i].find(",Received checksum error !!!,") != std::string::npos,

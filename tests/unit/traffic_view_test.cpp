@@ -78,10 +78,10 @@ TEST_F(TrafficViewTest, SavesWhatTheFiltersLetThroughAsCsvOrText) {
   view.save();
   EXPECT_TRUE(dialogs.silent()) << dialogs.first();
   EXPECT_EQ(read(folder / "line.csv"),
-            "Time,Client,Slot,Address,Request,Function,Register,Count or value,Sent,Received,"
-            "Outcome,Round trip ms\r\n"
-            "0.250 s,monitor,1,2,kind 3,3,0x4700,count 1,3A 30 31,,Received data time out "
-            "error,\r\n");
+            "Time,Client,Slot,Address,Request,Function,Register,Count or value,Outcome,Round trip "
+            "ms,Sent,Received\r\n"
+            "0.250 s,monitor,1,2,kind 3,3,0x4700,count 1,Received data time out error,,3A 30 "
+            "31,\r\n");
 
   view.chooseOutcome(0);
   dialogs.file = (folder / "line.txt").string();

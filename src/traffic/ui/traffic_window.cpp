@@ -33,10 +33,10 @@ TrafficWindow::TrafficWindow(traffic::TrafficView& view, QWidget* parent)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
   }
-  // Room for what each column holds, in characters: an ASCII request is 17 bytes in hex, a
-  // reply up to about 40 of them shows whole; the outcome's texts are the monitor's.
+  // Room for what each column holds, in characters: the outcome's texts are the monitor's, an
+  // ASCII request is 17 bytes in hex; the reply takes the rest.
   const int digit = m_ui->TrafficTable->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  const int characters[] = {13, 10, 5, 8, 12, 9, 9, 10, 52, 80, 30};
+  const int characters[] = {13, 10, 5, 8, 12, 9, 9, 10, 30, 13, 52};
   for (int column = 0; column < static_cast<int>(std::size(characters)); ++column)
     m_ui->TrafficTable->setColumnWidth(column, (characters[column] + 2) * digit);
   fitRows(m_ui->TrafficTable, m_view.states());
