@@ -45,13 +45,23 @@ class EditorFeed : public monitor::MonitorObserver {
 class PanelOnSimLine : public EngineOnSim {
  public:
   explicit PanelOnSimLine(int model)
-      : EngineOnSim(Options{}, &m_feed), editor(state), m_feed(editor, state) {
+      : EngineOnSim(Options{.pace = true}, &m_feed), editor(state), m_feed(editor, state) {
     editor.setEngine(&engine);
     addDevice(1, model);
   }
+  // Then in factory mode, so that the factory settings are read and shown too: until a block
+  // read has started and ended after it.
   bool connectAndReadAll() {
     connect({0});
-    return runUntil([this] { return state.SelectedRegisters.Complete; });
+    if (!runUntil([this] { return state.SelectedRegisters.Complete; })) return false;
+    engine.setFactoryMode(true);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      state.SelectedRegisters.blockSeen = false;
+      state.SelectedRegisters.Complete = false;
+      engine.readParametersAgain();
+      if (!runUntil([this] { return state.SelectedRegisters.Complete; })) return false;
+    }
+    return true;
   }
 
   ParamEditor editor;
@@ -132,8 +142,7 @@ TEST(ParameterCatalogue, EveryControlThePanelShowsHasOneEntryThatShowsItsValue) 
     for (const auto& [name, state] : panel.controls()) {
       if (!isValueControl(name) || !shownOnPanel(panel, name)) continue;
       if (std::find(live.begin(), live.end(), name) != live.end()) continue;
-      // Factory controls are shown only in factory mode, model code 2's decimal list is the
-      // user's display choice.
+      // Model code 2's decimal list is the user's display choice.
       if (c.model == 2 && name == "Pointer") continue;
       EXPECT_EQ(entriesOf[name], 1) << name;
     }
@@ -142,7 +151,6 @@ TEST(ParameterCatalogue, EveryControlThePanelShowsHasOneEntryThatShowsItsValue) 
     const ShowContext context{c.model, slot.DecimalCode};
     const auto& words = rig.state.SelectedRegisters.words;
     for (const CatalogueEntry& e : catalogue) {
-      if (e.factory) continue;
       ASSERT_TRUE(words.count(e.reg)) << e.caption << ": register not read";
       for (std::string_view control : e.controls) {
         const std::string name(control);
