@@ -116,7 +116,8 @@ std::string valueOf(const ParameterListing& listing, const std::string& caption)
 
 TEST_P(ParameterSetsOnSim, AFileDecodesIntoTheControllersValuesAndADiffNamesTheOneChange) {
   const Case& c = GetParam();
-  EngineOnSim e;
+  // Paced: replies take their time, so that a wait whose condition never comes ends.
+  EngineOnSim e(EngineOnSim::Options{.pace = true});
   sim::Controller& controller = e.addDevice(1, c.model, {}, static_cast<std::uint16_t>(c.firmware));
   for (const RegisterValue& rv : c.atTheKeys) {
     controller.frontPanelEdit(static_cast<std::uint16_t>(rv.reg),
