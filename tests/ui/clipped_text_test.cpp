@@ -329,6 +329,31 @@ const std::vector<Window>& windows() {
       {"ramp/soak editor, model code 1", [](Program& p) { return rampSoakOf(p, 1); }},
       {"ramp/soak editor, model code 2", [](Program& p) { return rampSoakOf(p, 2); }},
       {"compare with file", [](Program& p) { return compareWindowOf(p); }},
+      {"parameter compare window",
+       [](Program& p) {
+         p.openMonitor({0, 1, 2, 3});
+         p.select(1);
+         // The controller's parameters uploaded and saved, then compared with that file.
+         auto* upload = p.control<QAction>("UPLOAD1");
+         p.runUntil([&] { return upload->isEnabled(); });
+         upload->trigger();
+         p.runUntil([&] {
+           QCoreApplication::processEvents();
+           return !p.dialogs.informed.empty();
+         });
+         p.dialogs.file = p.folder.filePath("demo.par").toStdString();
+         p.control<QAction>("SAVEAS1")->trigger();
+         // Compared once the controller's parameters have been read again from the start.
+         monitor::ReadRegisters& read = p.application->monitor().state().SelectedRegisters;
+         read.blockSeen = false;
+         read.Complete = false;
+         p.application->monitor().engine().readParametersAgain();
+         p.runUntil([&] { return read.Complete; });
+         p.control<QAction>("COMPAREFILE1")->trigger();
+         QWidget& window = p.application->monitor().compareWindow();
+         p.runUntil([&] { return window.isVisible(); });
+         return &window;
+       }},
       {"menu property editor",
        [](Program& p) {
          p.openMonitor({0, 1, 2, 3});
