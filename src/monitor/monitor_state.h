@@ -76,7 +76,8 @@ struct Slot {
 
 // The words of the selected controller's replies as they were read, by register: what a listing
 // of its parameters shows raw beside the panel's text. It starts anew when replies come from
-// another slot or another model code; Complete once a status reply followed its block read.
+// another slot or another model code, or the controller is identified again; Complete once a
+// status reply followed its block read.
 struct ReadRegisters {
   int slot = -1;
   int modelCode = -1;

@@ -415,12 +415,13 @@ int expectedWords(const MonitorState& state, int slot, Kind kind) {
 namespace {
 
 void keepSelectedWords(MonitorState& state, int slot, Kind kind, Words words) {
-  if (!isSelected(state, slot) || kind == Kind::Identify) return;
+  if (!isSelected(state, slot)) return;
   const Slot& s = state.Slots[slot];
   const auto request = pollRequest(kind, s.modelCode(), s.SecurityLevel);
   if (!request) return;
   ReadRegisters& kept = state.SelectedRegisters;
-  if (kept.slot != slot || kept.modelCode != s.modelCode()) {
+  // The follow-up of an identification: it may be another controller at that address.
+  if (kept.slot != slot || kept.modelCode != s.modelCode() || kind == Kind::FollowUp) {
     kept = ReadRegisters{};
     kept.slot = slot;
     kept.modelCode = s.modelCode();

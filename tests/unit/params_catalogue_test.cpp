@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/set_places.h"
+#include "monitor/poll_decoder.h"
 #include "params/listing_format.h"
 #include "params/param_editor.h"
 #include "params/parameter_catalogue.h"
@@ -159,6 +160,36 @@ TEST(ParameterCatalogue, EveryControlThePanelShowsHasOneEntryThatShowsItsValue) 
       }
     }
   }
+}
+
+TEST(ReadRegisters, TheSelectedControllersWordsStartAnewWithAnotherSlotOrIdentification) {
+  monitor::MonitorState state;
+  for (int slot : {0, 1}) {
+    state.Slots[slot].Connected = true;
+    state.Slots[slot].FamilyTag = 'B';
+  }
+  const std::vector<int> words(8, 7);
+  const auto reply = [&](int slot, int kind) {
+    monitor::decodePollReply(state, slot, static_cast<monitor::Kind>(kind), words);
+  };
+  reply(0, 18);  // 0x4708.. of the selected controller
+  reply(1, 17);  // another slot's block words are not kept
+  EXPECT_EQ(state.SelectedRegisters.words.count(0x4708), 1u);
+  EXPECT_EQ(state.SelectedRegisters.words.count(0x4718), 0u);
+  EXPECT_FALSE(state.SelectedRegisters.Complete);
+  reply(0, 2);
+  EXPECT_TRUE(state.SelectedRegisters.Complete);
+
+  reply(0, 1);  // identified again: perhaps another controller at the address
+  EXPECT_EQ(state.SelectedRegisters.words.count(0x4708), 0u);
+  EXPECT_FALSE(state.SelectedRegisters.Complete);
+
+  reply(0, 18);
+  state.SelectedSlot = 1;
+  reply(1, 17);
+  EXPECT_EQ(state.SelectedRegisters.slot, 1);
+  EXPECT_EQ(state.SelectedRegisters.words.count(0x4708), 0u);
+  EXPECT_EQ(state.SelectedRegisters.words.count(0x4718), 1u);
 }
 
 TEST(ParameterCatalogue, UnknownModelCodeHasNoEntries) {
