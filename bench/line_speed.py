@@ -66,9 +66,9 @@ class Line:
         return characters * self.character_ms()
 
     def paced_ms(self, request, reply):
-        """What velkor-sim --pace makes of the characters: it counts in whole milliseconds, so
-        the request's end and the reply's last character each fall on the next millisecond."""
-        return math.ceil(self.wire_ms(request)) + math.ceil(self.wire_ms(reply))
+        """What velkor-sim --pace makes of the characters: it counts in whole microseconds, so
+        the request's end and the reply's last character each fall on the next microsecond."""
+        return (math.ceil(1000 * self.wire_ms(request)) + math.ceil(1000 * self.wire_ms(reply))) / 1000
 
 
 def run_measured(command, timeout):
@@ -209,7 +209,7 @@ def fast_line(args, folder):
 
 def paced_lines(args, folder):
     print("Paced lines (velkor-sim --pace): wire utilisation, median of %d run(s) of %d s; in\n"
-          "brackets the most the simulator's whole-millisecond pacing allows for the same\n"
+          "brackets the most the simulator's microsecond pacing allows for the same\n"
           "transactions" % (args.runs, args.seconds))
     for text in args.paced:
         line = Line(text)

@@ -18,7 +18,8 @@ namespace velkor::sim {
 namespace {
 
 // Wake-up period while nothing is due, so the processes keep running.
-constexpr int kIdlePollMs = 100;
+constexpr std::int64_t kIdlePollUs = 100'000;
+constexpr int kTicksPerMs = 1000;  // the line counts in microseconds
 
 std::string errorText(const std::string& what) {
   return what + ": " + std::strerror(errno);
@@ -83,7 +84,11 @@ int baudOfSpeed(unsigned speed) {
 }
 
 PtyServer::PtyServer(SimLine& line, const comm::LineSettings& declared)
-    : m_line(line), m_declared(declared), m_startNs(steadyNs()) {}
+    : m_line(line), m_declared(declared), m_startNs(steadyNs()) {
+  // Whole milliseconds would put every paced character, and the end of every request, on the
+  // next millisecond: up to two lost per transaction, a tenth of a short one at 19200 baud.
+  m_line.setTicksPerMs(kTicksPerMs);
+}
 
 PtyServer::~PtyServer() {
   close();
@@ -91,6 +96,10 @@ PtyServer::~PtyServer() {
 
 std::int64_t PtyServer::nowMs() const {
   return (steadyNs() - m_startNs) / 1000000;
+}
+
+std::int64_t PtyServer::nowUs() const {
+  return (steadyNs() - m_startNs) / 1000;
 }
 
 std::optional<std::string> PtyServer::open(const std::string& linkPath) {
@@ -151,16 +160,17 @@ void PtyServer::sendDue(std::int64_t now) {
 std::optional<std::string> PtyServer::run(const std::atomic<bool>& stop) {
   std::vector<std::uint8_t> buffer(4096);
   while (!stop.load()) {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = nowUs();
     sendDue(now);
-    std::int64_t wake = now + kIdlePollMs;
+    std::int64_t wake = now + kIdlePollUs;
     if (!m_outgoing.empty()) wake = std::min(wake, m_outgoing.front().atMs);
     const std::int64_t deadline = m_line.nextDeadline();
     if (deadline >= 0) wake = std::min(wake, deadline);
-    const int timeout = static_cast<int>(std::clamp<std::int64_t>(wake - now, 0, kIdlePollMs));
+    const std::int64_t waitUs = std::clamp<std::int64_t>(wake - now, 0, kIdlePollUs);
+    const timespec timeout{0, static_cast<long>(waitUs * 1000)};
 
     pollfd pfd{m_master, POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, timeout);
+    const int ready = ::ppoll(&pfd, 1, &timeout, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return errorText("poll");
@@ -171,13 +181,14 @@ std::optional<std::string> PtyServer::run(const std::atomic<bool>& stop) {
       if (n > 0) {
         const auto heard =
             std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n));
-        replies = m_line.bytesFromMaster(heard, portSettings(), nowMs());
+        replies = m_line.bytesFromMaster(heard, portSettings(), nowUs());
       } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
         return errorText("read");
       }
     } else {
-      replies = m_line.idle(portSettings(), nowMs());
+      replies = m_line.idle(portSettings(), nowUs());
     }
+    if (replies.empty()) continue;  // most wake-ups: nothing to reorder
     for (auto& r : replies) m_outgoing.push_back(std::move(r));
     std::stable_sort(m_outgoing.begin(), m_outgoing.end(),
                      [](const auto& a, const auto& b) { return a.atMs < b.atMs; });

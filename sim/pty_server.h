@@ -35,7 +35,9 @@ class PtyServer {
 
  private:
   comm::LineSettings portSettings() const;
-  void sendDue(std::int64_t now);
+  // Microseconds since the server was created: the line's ticks.
+  std::int64_t nowUs() const;
+  void sendDue(std::int64_t nowUs);
 
   SimLine& m_line;
   comm::LineSettings m_declared;
@@ -44,7 +46,7 @@ class PtyServer {
   std::string m_linkPath;
   std::string m_slaveName;
   std::int64_t m_startNs = 0;
-  std::deque<comm::TimedBytes> m_outgoing;
+  std::deque<comm::TimedBytes> m_outgoing;  // times in microseconds
 };
 
 // The baud rate of a termios speed constant; 0 when unknown.

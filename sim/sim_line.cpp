@@ -11,12 +11,25 @@ int bitsPerCharacter(const comm::LineSettings& line) {
   return 1 + line.dataBits + (line.parity == comm::Parity::None ? 0 : 1) + line.stopBits;
 }
 
-FrameAssembler assemblerFor(const LinkSettings& link) {
-  return FrameAssembler(link.framing,
-                        rtuSilenceMs(link.line.baudRate, bitsPerCharacter(link.line)));
+}  // namespace
+
+FrameAssembler SimLine::assemblerFor(const LinkSettings& link) const {
+  const int silenceMs = rtuSilenceMs(link.line.baudRate, bitsPerCharacter(link.line));
+  return FrameAssembler(link.framing, silenceMs * m_ticksPerMs);
 }
 
-}  // namespace
+void SimLine::setTicksPerMs(int ticksPerMs) {
+  m_ticksPerMs = std::max(ticksPerMs, 1);
+  for (auto& device : m_devices) {
+    device->assembler = assemblerFor(device->controller->link());
+    device->assemblerLink = device->controller->link();
+  }
+}
+
+std::int64_t SimLine::ticks(double ms) const {
+  // Rounded up: nothing arrives before its last bit is on the line.
+  return static_cast<std::int64_t>(std::ceil(ms * m_ticksPerMs));
+}
 
 double characterTimeMs(const comm::LineSettings& line) {
   if (line.baudRate <= 0) return 0;
@@ -67,19 +80,19 @@ bool SimLine::hears(const Device& device, const comm::LineSettings& line) const 
 
 std::vector<comm::TimedBytes> SimLine::bytesFromMaster(std::span<const std::uint8_t> bytes,
                                                        const comm::LineSettings& line,
-                                                       std::int64_t nowMs) {
+                                                       std::int64_t now) {
   std::vector<comm::TimedBytes> out;
   // With pacing the request itself takes time on the line; the reply starts after its end.
   const double charMs = characterTimeMs(line);
   const std::int64_t endOfRequest =
-      nowMs + (m_options.pace ? static_cast<std::int64_t>(std::ceil(charMs * bytes.size())) : 0);
+      now + (m_options.pace ? ticks(charMs * static_cast<double>(bytes.size())) : 0);
   for (auto& device : m_devices) {
     if (!hears(*device, line)) {
       // Characters at another format are noise to it: whatever it collected is lost.
       device->assembler.reset();
       continue;
     }
-    for (const Bytes& body : device->assembler.feed(bytes, nowMs)) {
+    for (const Bytes& body : device->assembler.feed(bytes, now)) {
       answer(*device, body, endOfRequest, out);
     }
   }
@@ -88,12 +101,12 @@ std::vector<comm::TimedBytes> SimLine::bytesFromMaster(std::span<const std::uint
   return out;
 }
 
-std::vector<comm::TimedBytes> SimLine::idle(const comm::LineSettings& line, std::int64_t nowMs) {
+std::vector<comm::TimedBytes> SimLine::idle(const comm::LineSettings& line, std::int64_t now) {
   std::vector<comm::TimedBytes> out;
   for (auto& device : m_devices) {
-    device->controller->advanceTo(nowMs);
+    device->controller->advanceTo(now / m_ticksPerMs);
     if (!hears(*device, line)) continue;
-    for (const Bytes& body : device->assembler.flush(nowMs)) answer(*device, body, nowMs, out);
+    for (const Bytes& body : device->assembler.flush(now)) answer(*device, body, now, out);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
@@ -109,7 +122,7 @@ std::int64_t SimLine::nextDeadline() const {
   return next;
 }
 
-void SimLine::answer(Device& device, const Bytes& body, std::int64_t atMs,
+void SimLine::answer(Device& device, const Bytes& body, std::int64_t at,
                      std::vector<comm::TimedBytes>& out) {
   Controller& controller = *device.controller;
   if (body.size() < 2) return;
@@ -118,7 +131,7 @@ void SimLine::answer(Device& device, const Bytes& body, std::int64_t atMs,
 
   std::optional<Bytes> reply;
   if (const auto request = requestOf(body)) {
-    reply = controller.handle(*request, atMs);
+    reply = controller.handle(*request, at / m_ticksPerMs);
   } else if (address != comm::kBroadcastAddress) {
     // A frame that verifies but is no request of the three kinds this controller knows.
     const std::uint8_t function = body[1];
@@ -135,27 +148,28 @@ void SimLine::answer(Device& device, const Bytes& body, std::int64_t atMs,
   if (outcome.silent) return;
   Bytes frame = encodeFrame(link.framing, *reply);
   device.faults.changeFrame(frame);
-  const std::int64_t start = atMs + controller.config().latencyMs + outcome.extraDelayMs;
+  const std::int64_t start =
+      at + static_cast<std::int64_t>(controller.config().latencyMs + outcome.extraDelayMs) *
+               m_ticksPerMs;
   if (!m_options.pace) {
     std::size_t from = 0;
-    std::int64_t at = start;
+    std::int64_t pieceAt = start;
     for (const auto& [cut, gapMs] : device.faults.pieces(frame.size())) {
-      out.push_back({at, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from),
-                               frame.begin() + static_cast<std::ptrdiff_t>(cut))});
+      out.push_back({pieceAt, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from),
+                                    frame.begin() + static_cast<std::ptrdiff_t>(cut))});
       from = cut;
-      at += gapMs;
+      pieceAt += static_cast<std::int64_t>(gapMs) * m_ticksPerMs;
     }
-    out.push_back({at, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end())});
+    out.push_back({pieceAt, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end())});
     return;
   }
   const double charMs = characterTimeMs(link.line);
   for (std::size_t i = 0; i < frame.size(); ++i) {
-    const auto at =
-        start + static_cast<std::int64_t>(std::ceil(charMs * static_cast<double>(i + 1)));
-    if (!out.empty() && out.back().atMs == at) {
+    const std::int64_t charAt = start + ticks(charMs * static_cast<double>(i + 1));
+    if (!out.empty() && out.back().atMs == charAt) {
       out.back().bytes.push_back(frame[i]);
     } else {
-      out.push_back({at, Bytes{frame[i]}});
+      out.push_back({charAt, Bytes{frame[i]}});
     }
   }
 }

@@ -27,7 +27,14 @@ class SimLine : public comm::LinePeer {
   SimLine() : SimLine(Options{}) {}
   explicit SimLine(Options options);
 
-  // A controller joins the line; its process starts at startMs.
+  // The unit of the times this line is given and gives back, in ticks per millisecond: 1 (the
+  // default, milliseconds) or 1000 for a server with a microsecond clock, whose pacing then
+  // places each character at its own time instead of the next whole millisecond. The
+  // controllers' processes, latencies and fault delays stay in milliseconds.
+  void setTicksPerMs(int ticksPerMs);
+
+  // A controller joins the line; its process starts at startMs (milliseconds, whatever the
+  // line's tick).
   Controller& addDevice(const DeviceConfig& config, std::int64_t startMs = 0);
   std::size_t deviceCount() const { return m_devices.size(); }
   Controller& device(std::size_t i) { return *m_devices[i]->controller; }
@@ -39,11 +46,11 @@ class SimLine : public comm::LinePeer {
 
   std::vector<comm::TimedBytes> bytesFromMaster(std::span<const std::uint8_t> bytes,
                                                 const comm::LineSettings& line,
-                                                std::int64_t nowMs) override;
+                                                std::int64_t now) override;
 
   // Lets time pass without new bytes: RTU frames of unknown length end at the silence, and
   // the processes run on. Returns any replies that follows.
-  std::vector<comm::TimedBytes> idle(const comm::LineSettings& line, std::int64_t nowMs);
+  std::vector<comm::TimedBytes> idle(const comm::LineSettings& line, std::int64_t now);
 
   // The earliest time at which idle has something to do for a pending frame; -1 if none.
   std::int64_t nextDeadline() const;
@@ -58,11 +65,15 @@ class SimLine : public comm::LinePeer {
   };
 
   bool hears(const Device& device, const comm::LineSettings& line) const;
+  FrameAssembler assemblerFor(const LinkSettings& link) const;
   void syncAssembler(Device& device);
   void answer(Device& device, const Bytes& body, std::int64_t atMs,
               std::vector<comm::TimedBytes>& out);
 
+  std::int64_t ticks(double ms) const;
+
   Options m_options;
+  int m_ticksPerMs = 1;
   std::vector<std::unique_ptr<Device>> m_devices;
 };
 

@@ -211,6 +211,38 @@ TEST_F(SimLineTest, LatencyAndPacingSetArrivalTimes) {
   for (std::size_t i = 1; i < chunks.size(); ++i) EXPECT_GT(chunks[i].atMs, chunks[i - 1].atMs);
 }
 
+TEST_F(SimLineTest, MicrosecondTicksPlaceEachCharacterAtItsOwnTime) {
+  DeviceConfig config = device(1, 1, Framing::Rtu);
+  config.latencyMs = 30;
+  SimLine paced(SimLine::Options{1, true, false});
+  paced.setTicksPerMs(1000);
+  paced.addDevice(config);
+  const auto request = comm::buildRequest(Framing::Rtu, 1, comm::kReadHolding, 0x4700, 2);
+  const auto chunks = paced.bytesFromMaster(request.bytes(), defaultLine(Framing::Rtu), 1'000'000);
+  // 1041.7 us a character at 9600 baud: the request ends at 8334 us, the latency is 30 ms, and
+  // the 9 reply bytes end at 1042, 2084, ... 9375 us after that, one chunk each.
+  ASSERT_EQ(chunks.size(), 9u);
+  EXPECT_EQ(chunks.front().atMs, 1'039'376);
+  EXPECT_EQ(chunks[1].atMs, 1'040'418);
+  EXPECT_EQ(chunks.back().atMs, 1'047'709);
+}
+
+TEST_F(SimLineTest, MicrosecondTicksKeepTheRtuSilenceInMilliseconds) {
+  add(device(1, 1, Framing::Rtu));
+  m_line.setTicksPerMs(1000);
+  const auto request = comm::buildRequest(Framing::Rtu, 1, comm::kReadHolding, 0x4700, 2);
+  const auto bytes = request.bytes();
+  const auto line = defaultLine(Framing::Rtu);
+  const auto firstHalf = bytes.subspan(0, 4);
+  const auto secondHalf = bytes.subspan(4);
+  // 1.5 ms between the halves is within the 4 ms silence of 9600 baud: one request.
+  EXPECT_TRUE(m_line.bytesFromMaster(firstHalf, line, 1'000'000).empty());
+  EXPECT_FALSE(m_line.bytesFromMaster(secondHalf, line, 1'001'500).empty());
+  // 5 ms between them tears it: the first half is dropped, the second is no frame.
+  EXPECT_TRUE(m_line.bytesFromMaster(firstHalf, line, 2'000'000).empty());
+  EXPECT_TRUE(m_line.bytesFromMaster(secondHalf, line, 2'005'000).empty());
+}
+
 TEST_F(SimLineTest, SilenceOfRtuFollowsTheBaudRate) {
   EXPECT_EQ(rtuSilenceMs(9600, 10), 4);   // 3.5 x 1.04 ms
   EXPECT_EQ(rtuSilenceMs(38400, 10), 2);  // never below 2 ms
