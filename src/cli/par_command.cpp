@@ -53,7 +53,6 @@ std::variant<ParArguments, UsageError> parseParArguments(const std::vector<std::
   } else {
     return UsageError{"par takes show or diff, not " + args[0]};
   }
-  bool address = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (!a.starts_with("--")) {
@@ -62,20 +61,10 @@ std::variant<ParArguments, UsageError> parseParArguments(const std::vector<std::
     }
     if (i + 1 >= args.size()) return UsageError{a + " needs a value"};
     const std::string& v = args[++i];
-    if (auto taken = takeLineOption(a, v, p)) {
-      if (!taken->empty()) return UsageError{*taken};
-    } else if (a == "--address") {
-      const auto n = numberIn(v, 1, 247);
-      if (!n) return UsageError{"--address takes an address 1..247"};
-      p.address = static_cast<int>(*n);
-      address = true;
-    } else if (a == "--format") {
-      const auto format = params::listingFormatNamed(v);
-      if (!format) return UsageError{"--format takes text, csv or json"};
-      p.format = *format;
-    } else {
-      return UsageError{"unknown option " + a};
-    }
+    auto taken = takeLineOption(a, v, p);
+    if (!taken) taken = takeListingOption(a, v, p);
+    if (!taken) return UsageError{"unknown option " + a};
+    if (!taken->empty()) return UsageError{*taken};
   }
   const bool line = !p.port.empty();
   if (p.action == ParArguments::Action::Show) {
@@ -83,8 +72,8 @@ std::variant<ParArguments, UsageError> parseParArguments(const std::vector<std::
     return p;
   }
   if (line && p.files.size() != 1) return UsageError{"par diff with --port takes one file"};
-  if (line && !address) return UsageError{"par diff with --port needs --address"};
-  if (!line && address) return UsageError{"--address needs --port"};
+  if (line && !p.addressGiven) return UsageError{"par diff with --port needs --address"};
+  if (!line && p.addressGiven) return UsageError{"--address needs --port"};
   if (!line && p.files.size() != 2)
     return UsageError{"par diff takes two files, or one and --port"};
   return p;

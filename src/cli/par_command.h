@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "cli/backup_command.h"
-#include "params/listing_format.h"
+#include "cli/params_command.h"
 
 namespace velkor::cli {
 
 // The command line of `velkor-cli par show|diff`.
-struct ParArguments : LineOptions {
+struct ParArguments : ListingOptions {
   enum class Action { Show, Diff } action = Action::Show;
   std::vector<std::filesystem::path> files;  // one to show; two, or one and --port, to compare
-  int address = 1;
-  params::ListingFormat format = params::ListingFormat::Text;
 };
 
 std::string parUsage();

@@ -13,32 +13,39 @@ std::string paramsUsage() {
          "  raw register word and register. Factory settings are not read. Exits 0 when listed.\n";
 }
 
+std::optional<std::string> takeListingOption(const std::string& option, const std::string& value,
+                                             ListingOptions& options) {
+  if (option == "--address") {
+    const auto n = numberIn(value, 1, 247);
+    if (!n) return "--address takes an address 1..247";
+    options.address = static_cast<int>(*n);
+    options.addressGiven = true;
+    return std::string();
+  }
+  if (option == "--format") {
+    const auto format = params::listingFormatNamed(value);
+    if (!format) return "--format takes text, csv or json";
+    options.format = *format;
+    return std::string();
+  }
+  return std::nullopt;
+}
+
 std::variant<ParamsArguments, UsageError> parseParamsArguments(
     const std::vector<std::string>& args) {
   ParamsArguments p;
-  bool address = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (!a.starts_with("--")) return UsageError{"unexpected argument " + a};
     if (i + 1 >= args.size()) return UsageError{a + " needs a value"};
     const std::string& v = args[++i];
-    if (auto taken = takeLineOption(a, v, p)) {
-      if (!taken->empty()) return UsageError{*taken};
-    } else if (a == "--address") {
-      const auto n = numberIn(v, 1, 247);
-      if (!n) return UsageError{"--address takes an address 1..247"};
-      p.address = static_cast<int>(*n);
-      address = true;
-    } else if (a == "--format") {
-      const auto format = params::listingFormatNamed(v);
-      if (!format) return UsageError{"--format takes text, csv or json"};
-      p.format = *format;
-    } else {
-      return UsageError{"unknown option " + a};
-    }
+    auto taken = takeLineOption(a, v, p);
+    if (!taken) taken = takeListingOption(a, v, p);
+    if (!taken) return UsageError{"unknown option " + a};
+    if (!taken->empty()) return UsageError{*taken};
   }
   if (p.port.empty()) return UsageError{"--port is required"};
-  if (!address) return UsageError{"--address is required"};
+  if (!p.addressGiven) return UsageError{"--address is required"};
   return p;
 }
 

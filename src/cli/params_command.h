@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,11 +10,20 @@
 
 namespace velkor::cli {
 
-// The command line of `velkor-cli params`.
-struct ParamsArguments : LineOptions {
+// The controller and the listing's form, as params and par diff take them.
+struct ListingOptions : LineOptions {
   int address = 1;
+  bool addressGiven = false;
   params::ListingFormat format = params::ListingFormat::Text;
 };
+
+// Takes --address or --format with its value into options: nullopt when the option is neither,
+// an empty text when taken, else what is wrong with the value.
+std::optional<std::string> takeListingOption(const std::string& option, const std::string& value,
+                                             ListingOptions& options);
+
+// The command line of `velkor-cli params`.
+struct ParamsArguments : ListingOptions {};
 
 std::string paramsUsage();
 std::variant<ParamsArguments, UsageError> parseParamsArguments(
