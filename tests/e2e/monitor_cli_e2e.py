@@ -1,14 +1,11 @@
 """velkor-cli monitor against velkor-sim on a pseudo-terminal: the engine with a real
 QSerialPort, in ASCII and RTU, with an address nobody answers at. Every wait is bounded and ends
 on what it waits for; nothing here counts on how fast the machine is."""
-import queue
 import re
-import signal
 import subprocess
-import threading
-import time
 import unittest
 
+import cli_run
 import sim_pty_test
 from sim_pty_test import velkor_sim
 
@@ -30,42 +27,9 @@ def monitor(link, *args):
 
 def monitor_until(link, done, *args):
     """Runs velkor-cli monitor until done(lines so far) holds, then interrupts it as Ctrl-C
-    would; returns (exit code, every line, standard error, whether done was reached). A run
-    that never gets there ends at RUN_TIMEOUT_S."""
-    proc = subprocess.Popen([CLI, "monitor", "--port", link, *args,
-                             "--seconds", str(RUN_TIMEOUT_S)],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    said = queue.Queue()
-
-    def read():
-        for line in proc.stdout:
-            said.put(line.rstrip("\n"))
-        said.put(None)
-
-    threading.Thread(target=read, daemon=True).start()
-    lines, reached = [], False
-    deadline = time.monotonic() + RUN_TIMEOUT_S + 10
-    while True:
-        try:
-            line = said.get(timeout=max(0.0, deadline - time.monotonic()))
-        except queue.Empty:
-            proc.kill()
-            break
-        if line is None:
-            break
-        lines.append(line)
-        if not reached and done(lines):
-            reached = True
-            proc.send_signal(signal.SIGINT)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    err = proc.stderr.read()
-    proc.stdout.close()
-    proc.stderr.close()
-    return proc.returncode, lines, err, reached
+    would; returns (exit code, every line, standard error, whether done was reached)."""
+    return cli_run.run_until([CLI, "monitor", "--port", link, *args,
+                              "--seconds", str(RUN_TIMEOUT_S)], done, RUN_TIMEOUT_S)
 
 
 def slot2_dropped_with_both_read(lines):
