@@ -7,11 +7,16 @@ import threading
 import time
 
 
-def run_until(command, done, timeout_s):
-    """Runs command until done(lines so far) holds, then sends SIGINT; returns (exit code, every
-    line, standard error, whether done was reached). A run that never gets there is killed
-    10 s after timeout_s."""
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def interrupt(proc):
+    proc.send_signal(signal.SIGINT)
+
+
+def run_until(command, done, timeout_s, then=interrupt, cwd=None):
+    """Runs command until done(lines so far) holds, then calls then(proc), which by default
+    interrupts it; returns (exit code, every line, standard error, whether done was reached).
+    A run that never gets there is killed 10 s after timeout_s."""
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            cwd=cwd)
     said = queue.Queue()
 
     def read():
@@ -33,7 +38,7 @@ def run_until(command, done, timeout_s):
         lines.append(line)
         if not reached and done(lines):
             reached = True
-            proc.send_signal(signal.SIGINT)
+            then(proc)
     try:
         proc.wait(timeout=10)
     except subprocess.TimeoutExpired:

@@ -3,15 +3,13 @@ record file and to a CSV file through a real QSerialPort, in ASCII and RTU, and 
 recording ends. Every wait is bounded and ends on what it waits for; counts of samples depend on
 how fast the machine is, so only their least is asserted."""
 import os
-import queue
 import re
 import signal
 import subprocess
 import tempfile
-import threading
-import time
 import unittest
 
+import cli_run
 import sim_pty_test
 from sim_pty_test import velkor_sim
 
@@ -41,39 +39,9 @@ def record(folder, link, *args):
 def record_until(folder, link, lines_wanted, then, *args):
     """Runs velkor-cli record until it printed lines_wanted lines, then calls then(proc); returns
     (exit code, lines, standard error, whether the lines came)."""
-    proc = subprocess.Popen([CLI, "record", "--port", link, *args], stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, cwd=folder)
-    said = queue.Queue()
-
-    def read():
-        for line in proc.stdout:
-            said.put(line.rstrip("\n"))
-        said.put(None)
-
-    threading.Thread(target=read, daemon=True).start()
-    lines, reached = [], False
-    deadline = time.monotonic() + RUN_TIMEOUT_S
-    while True:
-        try:
-            line = said.get(timeout=max(0.0, deadline - time.monotonic()))
-        except queue.Empty:
-            proc.kill()
-            break
-        if line is None:
-            break
-        lines.append(line)
-        if not reached and len(lines) >= lines_wanted:
-            reached = True
-            then(proc)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    err = proc.stderr.read()
-    proc.stdout.close()
-    proc.stderr.close()
-    return proc.returncode, lines, err, reached
+    return cli_run.run_until([CLI, "record", "--port", link, *args],
+                             lambda lines: len(lines) >= lines_wanted, RUN_TIMEOUT_S, then=then,
+                             cwd=folder)
 
 
 def records_of(data):
