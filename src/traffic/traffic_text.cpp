@@ -80,6 +80,15 @@ TransactionCells cellsOf(const Transaction& t, std::int64_t originMs) {
   return c;
 }
 
+std::string hexLines(std::span<const std::uint8_t> bytes, bool cut, std::size_t perLine) {
+  std::string text = hexText(bytes, cut);
+  // Byte i starts at 3 * i; the space before it becomes the break. The cut mark stays on the
+  // line of the last byte.
+  if (perLine > 0)
+    for (std::size_t i = perLine; i < bytes.size(); i += perLine) text[3 * i - 1] = '\n';
+  return text;
+}
+
 std::vector<std::string> transactionHeader() {
   return {"Time",     "Client",         "Slot",    "Address",       "Request", "Function",
           "Register", "Count or value", "Outcome", "Round trip ms", "Sent",    "Received"};

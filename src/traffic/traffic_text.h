@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ TransactionCells cellsOf(const Transaction& t, std::int64_t originMs);
 inline constexpr int kTransactionColumns = 12;
 std::vector<std::string> transactionHeader();
 std::vector<std::string> cellList(const TransactionCells& c);
+
+// The bytes in hex as hexText() gives them, a new line after every `perLine` bytes.
+std::string hexLines(std::span<const std::uint8_t> bytes, bool cut, std::size_t perLine);
 
 // One line per transaction, columns apart by two spaces; and CSV with a header line and fields
 // quoted where they need it.

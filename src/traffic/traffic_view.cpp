@@ -98,7 +98,9 @@ void TrafficView::showTables() {
     ++matching;
     if (m_rows == kRowsShown) continue;
     ++m_rows;
-    for (std::string& cell : cellList(cellsOf(*it, m_originMs))) cells.push_back(std::move(cell));
+    TransactionCells c = cellsOf(*it, m_originMs);
+    c.received = hexLines(it->receivedBytes(), it->receivedCut, kReplyBytesPerLine);
+    for (std::string& cell : cellList(c)) cells.push_back(std::move(cell));
   }
   m_states.at("TrafficTable").items = std::move(cells);
   std::vector<std::string> health;

@@ -23,6 +23,9 @@ class TrafficView {
   // Rows in the traffic table, newest first; a saved file has every match the ring holds.
   static constexpr std::size_t kRowsShown = 200;
   static constexpr int kSlotChoices = 10;
+  // A reply's bytes in the table, in lines of this many: its row grows to show them whole. A
+  // request (17 bytes at most) keeps one line.
+  static constexpr std::size_t kReplyBytesPerLine = 16;
 
   TrafficView(const TrafficRing& ring, comm::Dialogs& dialogs);
 

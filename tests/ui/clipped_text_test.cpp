@@ -41,6 +41,7 @@
 #include "recorder/ui/recorder_window.h"
 #include "test_support.h"
 #include "text_fit.h"
+#include "traffic/ui/traffic_window.h"
 
 using namespace velkor;
 
@@ -352,6 +353,19 @@ const std::vector<Window>& windows() {
          p.control<QAction>("COMPAREFILE1")->trigger();
          QWidget& window = p.application->monitor().compareWindow();
          p.runUntil([&] { return window.isVisible(); });
+         return &window;
+       }},
+      {"line traffic",
+       [](Program& p) {
+         // After the parameter blocks were read, so its table holds the longest replies.
+         p.openMonitor({0, 1, 2, 3});
+         p.select(0);
+         p.control<QAction>("LINETRAFFIC1")->trigger();
+         QWidget& window = p.application->trafficWindow();
+         p.runUntil([&] {
+           QCoreApplication::processEvents();
+           return window.isVisible();
+         });
          return &window;
        }},
       {"menu property editor",

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kSlotColumn = 2;
 constexpr int kOutcomeColumn = 8;
+constexpr int kReceivedColumn = 11;
 constexpr int kAdviceColumn = 11;
 
 std::vector<std::string> linesOf(const std::filesystem::path& path) {
@@ -89,6 +90,18 @@ class TrafficWindowTest : public QObject {
     auto* health = window.findChild<QTableWidget*>("HealthTable");
     QVERIFY(table && health);
     QVERIFY(QTest::qWaitFor([&] { return table->rowCount() == 200; }, 5000));
+
+    // A long reply's bytes in lines of 16 ("3A 30 ... 30" is 47 characters), its row as high as
+    // its lines.
+    int longReplies = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QStringList lines = table->item(row, kReceivedColumn)->text().split('\n');
+      for (const QString& line : lines) QVERIFY2(line.size() <= 47, qPrintable(line));
+      if (lines.size() < 2) continue;
+      ++longReplies;
+      QVERIFY(table->rowHeight(row) >= lines.size() * table->fontMetrics().lineSpacing());
+    }
+    QVERIFY(longReplies > 0);
 
     // Health: the noisy controller gets the wiring advice, the other none.
     QCOMPARE(health->rowCount(), 2);

@@ -35,6 +35,7 @@ class TrafficWindow : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void place();
   void act(const std::function<void()>& action);
   void apply();
 
@@ -42,6 +43,7 @@ class TrafficWindow : public QWidget {
   traffic::TrafficView& m_view;
   ControlBinder m_binder;
   QTimer m_refresh;
+  bool m_placed = false;  // given its first size and place
 };
 
 }  // namespace velkor::ui
