@@ -55,7 +55,7 @@ const Case kCases[] = {
       {"I Offset", "17.0"},
       {"Alarm 1 Mode", "Down Limit"},
       {"Lock Status", "Not SV"},
-      {"Com. Write", "Enable"}},
+      {"Com.Write", "Enable"}},
      {0x470A, 78},
      {"Td", "60", "78", 0x470A}},
     {"Model1",

@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "comm/messages.h"
 #include "monitor/slot_display.h"
 #include "params/panel_controls.h"
+#include "params/parameter_catalogue.h"
 #include "support/panel_on_sim.h"
 #include "support/scripted_dialogs.h"
 
@@ -55,6 +59,30 @@ void typeAndEnter(QLineEdit* edit, const QString& text) {
   edit->clear();
   QTest::keyClicks(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The text a control is captioned with on the panel: a toggle's own text, otherwise the nearest
+// shown label of its box to its left on its row (a control that shares its place with others is
+// placed by that place), or the label named for it where its caption is not on its row.
+QString captionOf(const QWidget& control, const QWidget& panel) {
+  if (auto* toggle = qobject_cast<const QAbstractButton*>(&control)) return toggle->text();
+  static const std::map<QString, QString> kAway = {
+      {"SV", "SVLb"}, {"IOffset", "IOffsetLb"}, {"Out2Sel", "ComWLb"}};
+  if (const auto away = kAway.find(control.objectName()); away != kAway.end())
+    return panel.findChild<QLabel*>(away->second)->text();
+  const QWidget* placed = &control;
+  if (qobject_cast<const QStackedWidget*>(control.parentWidget())) placed = control.parentWidget();
+  const QLabel* nearest = nullptr;
+  const int middle = placed->geometry().center().y();
+  for (const QLabel* label :
+       placed->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QRect r = label->geometry();
+    if (!label->isVisibleTo(&panel) || r.right() >= placed->x() || middle < r.top() ||
+        middle > r.bottom())
+      continue;
+    if (!nearest || r.right() > nearest->geometry().right()) nearest = label;
+  }
+  return nearest ? nearest->text() : QString();
 }
 
 }  // namespace
@@ -206,6 +234,46 @@ void ParamsPanelTest::blockReadPaintsThePanel() {
   QVERIFY(!input->currentText().isEmpty());
   QCOMPARE(find<QLineEdit>(rig, "SV")->text(), QString(kStartSv));
   QVERIFY(find<QGroupBox>(rig, "TempBox")->isEnabled());
+
+  // Each parameter the catalogue lists has the caption the panel shows it with. Where the panel
+  // captions a row's parts under the row ("Up" of alarm 1) or two values with one label, the
+  // catalogue's caption names the part.
+  static const std::map<QString, std::pair<QString, QString>> kParts = {
+      // control: the panel's caption, the catalogue's
+      {"PVTuneX", {"PV offset/gain", "PV offset"}},
+      {"PVGainX", {"PV offset/gain", "PV gain"}},
+      {"PVFilter", {"Filter/Range", "Filter"}},
+      {"PVFilterRange", {"Filter/Range", "Filter Range"}},
+      {"Out1LimitH", {"OUT1 Max/Min", "OUT1 Max"}},
+      {"Out1LimitL", {"OUT1 Max/Min", "OUT1 Min"}},
+      {"Out2LimitH", {"OUT2 Max/Min", "OUT2 Max"}},
+      {"Out2LimitL", {"OUT2 Max/Min", "OUT2 Min"}},
+  };
+  const auto catalogue =
+      velkor::params::parameterCatalogue(model, rig.state.selected().FirmwareVersion);
+  QVERIFY(!catalogue.empty());
+  QStringList differing;
+  for (const velkor::params::CatalogueEntry& e : catalogue) {
+    for (std::string_view name : e.controls) {
+      const auto* control = rig.panel->findChild<QWidget*>(q(name));
+      if (!control || !control->isVisibleTo(rig.panel)) continue;
+      const QString shown = captionOf(*control, *rig.panel);
+      QString expected = shown;
+      if (const auto part = kParts.find(q(name)); part != kParts.end()) {
+        if (shown == part->second.first) expected = part->second.second;
+      } else if (const QString number = q(name).remove(QRegularExpression("[^0-9]")).right(1);
+                 control->parentWidget()->objectName().startsWith("Alm") && !number.isEmpty() &&
+                 !shown.startsWith("Alarm")) {
+        // A part of an alarm's row: the alarm's number is the last digit of the control's name.
+        expected = "Alarm " + number + " " + shown;
+      }
+      if (expected != q(e.caption))
+        differing << QStringLiteral("%1: catalogue \"%2\", panel \"%3\"")
+                         .arg(q(name), q(e.caption), expected);
+    }
+  }
+  QVERIFY2(differing.isEmpty(), qPrintable(differing.join("\n")));
+
   if (comWrite.isEmpty()) {
     // Model code 2 chooses its outputs where the others have Heat/Cool and Com. Write.
     QCOMPARE(find<QLabel>(rig, "HeatCoolLb")->text(), QStringLiteral("Out1"));
