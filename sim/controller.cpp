@@ -1,6 +1,7 @@
 #include "sim/controller.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velkor::sim {
 
@@ -92,26 +93,24 @@ Bytes Controller::read(const RequestPdu& request) {
   if (m_layout.securityWord && m_security.locked() && !readAllowedWhileLocked(request.reg, count)) {
     return exceptionBody(request.address, request.function, kIllegalCommand);
   }
-  for (int i = 0; i < count; ++i) {
-    const int reg = request.reg + i;
-    if (reg > 0xFFFF || !m_registers.contains(static_cast<std::uint16_t>(reg))) {
-      return exceptionBody(request.address, request.function, kIllegalAddress);
-    }
+  if (!m_registers.containsAll(request.reg, count)) {
+    return exceptionBody(request.address, request.function, kIllegalAddress);
   }
   if (request.reg <= m_layout.memoryWindow && m_layout.memoryWindow < request.reg + count &&
       m_layout.memoryReadNeedsUnlock && !m_unlocked) {
     return exceptionBody(request.address, request.function, kIllegalCommand);
   }
-  std::vector<std::uint16_t> words;
-  words.reserve(static_cast<std::size_t>(count));
+  std::array<std::uint16_t, kMaxReadCount> words{};
   for (int i = 0; i < count; ++i) {
-    words.push_back(*readRegister(static_cast<std::uint16_t>(request.reg + i)));
+    words[static_cast<std::size_t>(i)] = *readRegister(static_cast<std::uint16_t>(request.reg + i));
   }
-  return readReplyBody(request.address, request.function, words);
+  return readReplyBody(request.address, request.function,
+                       std::span(words.data(), static_cast<std::size_t>(count)));
 }
 
 std::optional<std::uint16_t> Controller::readRegister(std::uint16_t reg) {
-  if (!m_registers.contains(reg)) return std::nullopt;
+  const Register* cell = m_registers.find(reg);
+  if (!cell) return std::nullopt;
   if (reg == m_layout.memoryWindow) return m_memory.readNext(m_registers);
   if (reg == m_layout.tableStream) {
     // Byte i of the program table: entry i / 4, SV high, SV low, time high, time low.
@@ -137,7 +136,7 @@ std::optional<std::uint16_t> Controller::readRegister(std::uint16_t reg) {
     const int set = m_registers.get(m_layout.pidSet);
     if (set < 6) return m_registers.get(static_cast<std::uint16_t>(m_layout.pidGroups + 5 * set));
   }
-  return m_registers.get(reg);
+  return cell->value;
 }
 
 bool Controller::comWriteEnabled() const {

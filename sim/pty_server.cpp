@@ -190,8 +190,11 @@ std::optional<std::string> PtyServer::run(const std::atomic<bool>& stop) {
     }
     if (replies.empty()) continue;  // most wake-ups: nothing to reorder
     for (auto& r : replies) m_outgoing.push_back(std::move(r));
-    std::stable_sort(m_outgoing.begin(), m_outgoing.end(),
-                     [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
+    // A stable sort takes a buffer from the heap; replies mostly come in order already.
+    auto earlier = [](const auto& a, const auto& b) { return a.atMs < b.atMs; };
+    if (!std::is_sorted(m_outgoing.begin(), m_outgoing.end(), earlier)) {
+      std::stable_sort(m_outgoing.begin(), m_outgoing.end(), earlier);
+    }
   }
   return std::nullopt;
 }

@@ -16,6 +16,15 @@ void RegisterTable::defineReadOnly(std::uint16_t reg, int value) {
   define(reg, value, 0, 0xFFFF, 0);
 }
 
+bool RegisterTable::containsAll(std::uint16_t first, int count) const {
+  if (count < 1 || first + count - 1 > 0xFFFF) return false;
+  auto it = m_cells.lower_bound(first);
+  for (int reg = first; reg < first + count; ++reg, ++it) {
+    if (it == m_cells.end() || it->first != reg) return false;
+  }
+  return true;
+}
+
 const Register* RegisterTable::find(std::uint16_t reg) const {
   auto it = m_cells.find(reg);
   return it == m_cells.end() ? nullptr : &it->second;

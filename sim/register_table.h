@@ -32,6 +32,8 @@ class RegisterTable {
   void defineReadOnly(std::uint16_t reg, int value);
 
   bool contains(std::uint16_t reg) const { return m_cells.count(reg) != 0; }
+  // True when all count registers from first on exist (one search, then a walk).
+  bool containsAll(std::uint16_t first, int count) const;
   const Register* find(std::uint16_t reg) const;
   Register* find(std::uint16_t reg);
 

@@ -11,6 +11,14 @@ int bitsPerCharacter(const comm::LineSettings& line) {
   return 1 + line.dataBits + (line.parity == comm::Parity::None ? 0 : 1) + line.stopBits;
 }
 
+// A stable sort takes a buffer from the heap: most calls have one reply or none, already in order.
+void sortByTime(std::vector<comm::TimedBytes>& out) {
+  auto earlier = [](const auto& a, const auto& b) { return a.atMs < b.atMs; };
+  if (!std::is_sorted(out.begin(), out.end(), earlier)) {
+    std::stable_sort(out.begin(), out.end(), earlier);
+  }
+}
+
 }  // namespace
 
 FrameAssembler SimLine::assemblerFor(const LinkSettings& link) const {
@@ -96,8 +104,7 @@ std::vector<comm::TimedBytes> SimLine::bytesFromMaster(std::span<const std::uint
       answer(*device, body, endOfRequest, out);
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
+  sortByTime(out);
   return out;
 }
 
@@ -108,8 +115,7 @@ std::vector<comm::TimedBytes> SimLine::idle(const comm::LineSettings& line, std:
     if (!hears(*device, line)) continue;
     for (const Bytes& body : device->assembler.flush(now)) answer(*device, body, now, out);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
+  sortByTime(out);
   return out;
 }
 
@@ -160,7 +166,12 @@ void SimLine::answer(Device& device, const Bytes& body, std::int64_t at,
       from = cut;
       pieceAt += static_cast<std::int64_t>(gapMs) * m_ticksPerMs;
     }
-    out.push_back({pieceAt, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end())});
+    if (from == 0) {
+      out.push_back({pieceAt, std::move(frame)});  // whole, as almost always
+    } else {
+      out.push_back(
+          {pieceAt, Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end())});
+    }
     return;
   }
   const double charMs = characterTimeMs(link.line);

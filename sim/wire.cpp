@@ -1,5 +1,7 @@
 #include "sim/wire.h"
 
+#include <algorithm>
+
 #include "comm/crc16.h"
 #include "comm/hex_text.h"
 
@@ -25,10 +27,12 @@ std::uint8_t lrc(std::span<const std::uint8_t> bytes) {
 Bytes encodeFrame(comm::Framing framing, std::span<const std::uint8_t> body) {
   Bytes out;
   if (framing == comm::Framing::Rtu) {
-    out.assign(body.begin(), body.end());
+    // Sized once: body and CRC in one allocation.
+    out.resize(body.size() + 2);
+    std::copy(body.begin(), body.end(), out.begin());
     const std::uint16_t crc = comm::crc16(body);
-    out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    out[body.size()] = static_cast<std::uint8_t>(crc & 0xFF);
+    out[body.size() + 1] = static_cast<std::uint8_t>(crc >> 8);
     return out;
   }
   out.reserve(2 * body.size() + 5);
@@ -88,7 +92,9 @@ std::optional<RequestPdu> requestOf(std::span<const std::uint8_t> body) {
 
 Bytes readReplyBody(std::uint8_t address, std::uint8_t function,
                     std::span<const std::uint16_t> words) {
-  Bytes body{address, function, static_cast<std::uint8_t>(2 * words.size())};
+  Bytes body;
+  body.reserve(3 + 2 * words.size());
+  body.assign({address, function, static_cast<std::uint8_t>(2 * words.size())});
   for (auto w : words) {
     body.push_back(static_cast<std::uint8_t>(w >> 8));
     body.push_back(static_cast<std::uint8_t>(w & 0xFF));

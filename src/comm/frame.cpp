@@ -153,6 +153,7 @@ ReplyCheck checkReply(const Request& request, std::span<const std::uint8_t> rece
     ReplyCheck check;
     check.outcome = ReplyOutcome::Ok;
     check.function = function;
+    check.words.reserve(static_cast<std::size_t>(byteCount / 2));  // one allocation per reply
     for (int i = 0; i < byteCount / 2; ++i) {
       check.words.push_back(
           static_cast<std::uint16_t>(256 * reply.bytes[3 + 2 * i] + reply.bytes[4 + 2 * i]));

@@ -426,8 +426,12 @@ void keepSelectedWords(MonitorState& state, int slot, Kind kind, Words words) {
     kept.slot = slot;
     kept.modelCode = s.modelCode();
   }
+  // The registers are consecutive: one search, then each goes in beside the one before.
+  auto at = kept.words.lower_bound(request->reg);
   for (int i = 0; i < request->count && i < static_cast<int>(words.size()); ++i) {
-    kept.words[request->reg + i] = words[static_cast<std::size_t>(i)] & 0xFFFF;
+    at = kept.words.insert_or_assign(at, request->reg + i,
+                                     words[static_cast<std::size_t>(i)] & 0xFFFF);
+    ++at;
   }
   if (!isStatusKind(kind)) {
     kept.blockSeen = true;

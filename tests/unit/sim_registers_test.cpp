@@ -147,6 +147,8 @@ TEST_F(SimRegisters, UnknownRegistersAndBadCountsAreExceptions) {
   add(device(1, 1));
   EXPECT_TRUE(refusedWith(read(1, 0x5000), kIllegalAddress));
   EXPECT_TRUE(refusedWith(read(1, 0x4738, 2), kIllegalAddress));  // runs past the last one
+  EXPECT_TRUE(refusedWith(read(1, 0x474E, 4), kIllegalAddress));  // both ends exist, 0x4750 not
+  EXPECT_TRUE(refusedWith(read(1, 0xFFFF, 2), kIllegalAddress));  // past the last address
   EXPECT_TRUE(refusedWith(read(1, 0x4700, 0), kIllegalData));
   EXPECT_TRUE(refusedWith(write(1, 0x5000, 1), kIllegalAddress));
   EXPECT_TRUE(refusedWith(write(1, 0x4700, 1), kIllegalAddress));  // PV is the controller's
