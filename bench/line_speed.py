@@ -30,6 +30,11 @@ ADDRESS = 1
 TOTALS = re.compile(r"transactions (\d+), errors (\d+), ([\d.]+) transactions per second")
 LOOP_TOTALS = re.compile(r"transactions (\d+), errors (\d+), seconds ([\d.]+)")
 # "   12345 ms  slot 0  kind 3    fn   3  0x4700  count 4  ok"
+# The reads velkor-cli monitor repeats for one model code 6 controller with no selection, in its
+# order (its transaction lines show them): given to the libmodbus loop, the controller does the
+# same work for both masters, whose replies are then of the same lengths.
+MONITOR_CYCLE = "0x4717:4,0x4700:4,0x4728:8,0x4700:4,0x4723:7,0x11B0:7,0x1182:8,0x118B:1"
+
 TRANSACTION = re.compile(r"^\s*(\d+) ms\s+slot \d\s+.*?fn\s+(\d+)\s+0x[0-9A-F]{4}\s+"
                          r"(count|value) (-?\d+)\s+(.*)$")
 
@@ -128,9 +133,11 @@ def velkor_run(args, sim, line, quiet):
             "rate": float(totals.group(3)), "cpu": cpu, "out": out}
 
 
-def libmodbus_run(args, sim, line):
+def libmodbus_run(args, sim, line, cycle=None):
     command = [args.libmodbus, sim.link, str(line.baud), line.parity, str(line.data),
                str(line.stop), str(ADDRESS), str(args.seconds)]
+    if cycle:
+        command.append(cycle)
     (out, err, code), cpu = cpu_of(lambda: run_measured(command, args.seconds + 60))
     totals = LOOP_TOTALS.search(out)
     if code != 0 or not totals:
@@ -183,28 +190,31 @@ def fast_line(args, folder):
     print("Line %s without pacing, one model code 6 controller at address %d; %d paired run(s) "
           "of %d s; %s" % (line.text, ADDRESS, args.runs, args.seconds, conditions()))
     sim = Sim(args.sim, line, False, folder)
-    velkor, loop = [], []
+    peers = [("velkor-cli", lambda: velkor_run(args, sim, line, quiet=True)),
+             ("libmodbus", lambda: libmodbus_run(args, sim, line)),
+             ("libmodbus*", lambda: libmodbus_run(args, sim, line, MONITOR_CYCLE))]
+    runs = {name: [] for name, _ in peers}
     try:
         for index in range(args.runs):
-            # Alternate who goes first, so that a slow spell of the machine hits both alike.
-            if index % 2 == 0:
-                velkor.append(velkor_run(args, sim, line, quiet=True))
-                loop.append(libmodbus_run(args, sim, line))
-            else:
-                loop.append(libmodbus_run(args, sim, line))
-                velkor.append(velkor_run(args, sim, line, quiet=True))
-            for name, run in (("velkor-cli", velkor[-1]), ("libmodbus", loop[-1])):
-                print("  run %d  %-10s  %7.0f tx/s  %6.2f us/tx  errors %d"
+            # Rotate who goes first, so that a slow spell of the machine hits all alike.
+            shift = index % len(peers)
+            for name, run in peers[shift:] + peers[:shift]:
+                runs[name].append(run())
+            for name, _ in peers:
+                run = runs[name][-1]
+                print("  run %d  %-11s  %7.0f tx/s  %6.2f us/tx  errors %d"
                       % (index + 1, name, run["rate"], per_transaction_us(run), run["errors"]))
     finally:
         sim.stop()
-    median_rate = [statistics.median(r["rate"] for r in runs) for runs in (velkor, loop)]
-    median_cpu = [statistics.median(per_transaction_us(r) for r in runs) for runs in (velkor, loop)]
-    print("Median")
-    print("  velkor-cli  %7.0f tx/s  %6.2f us/tx" % (median_rate[0], median_cpu[0]))
-    print("  libmodbus   %7.0f tx/s  %6.2f us/tx" % (median_rate[1], median_cpu[1]))
-    print("  velkor-cli / libmodbus: %.2f x the transactions per second, %.2f x the CPU per "
-          "transaction" % (median_rate[0] / median_rate[1], median_cpu[0] / median_cpu[1]))
+    rate = {name: statistics.median(r["rate"] for r in runs[name]) for name in runs}
+    cpu = {name: statistics.median(per_transaction_us(r) for r in runs[name]) for name in runs}
+    print("Median (libmodbus*: the same reads as the monitor's poll cycle, %s)" % MONITOR_CYCLE)
+    for name, _ in peers:
+        print("  %-11s  %7.0f tx/s  %6.2f us/tx" % (name, rate[name], cpu[name]))
+    for other in ("libmodbus", "libmodbus*"):
+        print("  velkor-cli / %-10s: %.2f x the transactions per second, %.2f x the CPU per "
+              "transaction" % (other, rate["velkor-cli"] / rate[other],
+                               cpu["velkor-cli"] / cpu[other]))
 
 
 def paced_lines(args, folder):
