@@ -321,8 +321,8 @@ void takeWindowShots(app::VelkorApp& application, const QString& folder) {
       {0, [&monitor] { monitor.findChild<QSpinBox*>("ComAddr3")->setValue(Demo::kNoisyAddress); }});
   ui::TrafficWindow& traffic = application.trafficWindow();
   steps->push_back({30'000, [&monitor, &traffic] {
-                      traffic.resize(1500, 820);
                       monitor.findChild<QAction*>("LINETRAFFIC1")->trigger();
+                      traffic.resize(1500, 820);
                     }});
   steps->push_back({1000, [&traffic, save] {
                       save(traffic, "line_traffic.png");
