@@ -86,7 +86,7 @@ class BackupFiles(unittest.TestCase):
             self.assertEqual(p["Pb"]["value"], "20.0")
             self.assertEqual(p["Ti"]["value"], "240")
             self.assertEqual(p["Alarm 1 Mode"]["value"], "Up-Down Limit")
-            self.assertEqual(p["Com. Write"]["value"], "Enable")
+            self.assertEqual(p["Com.Write"]["value"], "Enable")
 
             code, out, err = cli(folder, "par", "diff", before, "--port", link, *ASCII_FLAGS,
                                  "--address", "2")
