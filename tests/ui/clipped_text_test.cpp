@@ -27,6 +27,7 @@
 #include "app/qt_dialogs.h"
 #include "app/user_message_window.h"
 #include "app/velkor_app.h"
+#include "app_on_rig.h"
 #include "backup/par_file.h"
 #include "demo/demo.h"
 #include "menuprops/ui/menu_property_window.h"
@@ -75,15 +76,7 @@ struct Program {
       std::ofstream settings(std::filesystem::path(folder.path().toStdString()) / "SETDT.$$$");
       settings << 0x124;  // COM1, 9600 7E1 ASCII
     }
-    app::VelkorApp::Parts parts;
-    parts.folder = folder.path().toStdString();
-    parts.dialogs = &dialogs;
-    parts.monitorPort = &rig.port;
-    parts.setupPort = &rig.setupPort;
-    parts.recorderPort = &rig.recorderPort;
-    parts.recorderTimer = &rig.recorderTimer;
-    parts.clock = &rig.clock;
-    parts.devices = testing::devicesAt({1});
+    app::VelkorApp::Parts parts = testing::appPartsOn(rig, dialogs, folder);
     application = std::make_unique<app::VelkorApp>(std::move(parts));
     application->show();
     // The settings file is read when the main window becomes the active one.

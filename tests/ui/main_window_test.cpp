@@ -24,6 +24,7 @@
 #include "app/qt_dialogs.h"
 #include "app/user_message_window.h"
 #include "app/velkor_app.h"
+#include "app_on_rig.h"
 #include "comm/messages.h"
 #include "monitor/ui/monitor_window.h"
 #include "portsetup/ui/protocol_dialog.h"
@@ -38,15 +39,7 @@ class MainWindowTest : public QObject {
   std::unique_ptr<app::VelkorApp> makeApp(const QTemporaryDir& folder,
                                           testing::ScriptedDialogs& dialogs, testing::SimRig& rig,
                                           std::vector<int> coms = {1}) {
-    app::VelkorApp::Parts parts;
-    parts.folder = folder.path().toStdString();
-    parts.dialogs = &dialogs;
-    parts.monitorPort = &rig.port;
-    parts.setupPort = &rig.setupPort;
-    parts.recorderPort = &rig.recorderPort;
-    parts.recorderTimer = &rig.recorderTimer;
-    parts.clock = &rig.clock;
-    parts.devices = testing::devicesAt(std::move(coms));
+    app::VelkorApp::Parts parts = testing::appPartsOn(rig, dialogs, folder, std::move(coms));
     return std::make_unique<app::VelkorApp>(std::move(parts));
   }
 
@@ -295,8 +288,8 @@ class MainWindowTest : public QObject {
     bool opened = false;
     comm::PortOwner whileRecording = comm::PortOwner::None;
     testing::onNextModal([&](QWidget* modal) {
-      opened = modal->objectName() == "PRecord" &&
-               modal->windowTitle() == "Recorder Program" && modal->isMaximized();
+      opened = modal->objectName() == "PRecord" && modal->windowTitle() == "Recorder Program" &&
+               modal->isMaximized();
       modal->findChild<QPushButton*>("StartBt")->click();
       rig.run(3000);
       whileRecording = application->shell().owner();
@@ -326,8 +319,7 @@ class MainWindowTest : public QObject {
       const char* filter;
       const char* qt;
     } cases[] = {
-        {"Parameters backup files (*.par)|*.PAR",
-         "Parameters backup files (*.par) (*.PAR *.par)"},
+        {"Parameters backup files (*.par)|*.PAR", "Parameters backup files (*.par) (*.PAR *.par)"},
         {"Record files (*.rec)|*.REC|Comma Seprated Values (*.csv)|*.csv",
          "Record files (*.rec) (*.REC *.rec);;Comma Seprated Values (*.csv) (*.csv *.CSV)"},
         {"no bar", "no bar"},

@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "app/velkor_app.h"
+#include "app_on_rig.h"
 #include "monitor/ui/monitor_window.h"
 #include "test_support.h"
 #include "traffic/ui/traffic_window.h"
@@ -54,15 +55,7 @@ class TrafficWindowTest : public QObject {
     sim::DeviceConfig noisy = rig.device(7, 1);
     noisy.faults.corrupt = 0.3;
     rig.addDevice(noisy);
-    app::VelkorApp::Parts parts;
-    parts.folder = folder.path().toStdString();
-    parts.dialogs = &dialogs;
-    parts.monitorPort = &rig.port;
-    parts.setupPort = &rig.setupPort;
-    parts.recorderPort = &rig.recorderPort;
-    parts.recorderTimer = &rig.recorderTimer;
-    parts.clock = &rig.clock;
-    parts.devices = testing::devicesAt({1});
+    app::VelkorApp::Parts parts = testing::appPartsOn(rig, dialogs, folder);
     app::VelkorApp application(std::move(parts));
     // The settings file is read when the main window is first activated.
     application.mainWindow().show();
