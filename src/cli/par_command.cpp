@@ -130,19 +130,14 @@ bool ParDiffRun::precheck() {
 }
 
 void ParDiffRun::controllerReady() {
-  const monitor::Slot& slot = state().selected();
-  if (slot.lockedModel2()) {
-    fail("the controller's security level keeps its parameters from being read");
-    return;
-  }
-  const params::ParameterListing controller = params::listingOfWords(
-      slot.modelCode(), slot.FirmwareVersion, state().SelectedRegisters.words, slot.DecimalCode);
+  const auto controller = selectedListing(state());
+  if (!controller) return fail(std::string(kLockedParametersRefusal));
   // The file's readings are shown with the controller's decimal point where the file holds none.
-  const params::ParameterListing file = params::listingOfSet(m_set, slot.DecimalCode);
+  const params::ParameterListing file = params::listingOfSet(m_set, state().selected().DecimalCode);
   const std::string fileName = nameOf(m_args.files[0]);
   const std::string controllerName = "address " + std::to_string(address());
   const params::ParameterComparison comparison =
-      params::compareListings(file, controller, fileName, controllerName);
+      params::compareListings(file, *controller, fileName, controllerName);
   printLines(params::formatComparison(comparison, fileName, controllerName, m_args.format), out());
   *m_outcome = comparison.differ ? kExitDiffer : kExitOk;
   succeed();

@@ -62,6 +62,13 @@ void printLines(const std::string& text, const SetTransferRun::Print& print) {
   }
 }
 
+std::optional<params::ParameterListing> selectedListing(const monitor::MonitorState& state) {
+  const monitor::Slot& slot = state.selected();
+  if (slot.lockedModel2()) return std::nullopt;
+  return params::listingOfWords(slot.modelCode(), slot.FirmwareVersion,
+                                state.SelectedRegisters.words, slot.DecimalCode);
+}
+
 ParamsRun::ParamsRun(comm::SerialPort& port, const comm::Clock& clock, comm::Framing framing,
                      const ParamsArguments& args, Print out, Print err, Done done)
     : SetTransferRun(port, clock, framing, args.address, std::move(out), std::move(err),
@@ -69,14 +76,9 @@ ParamsRun::ParamsRun(comm::SerialPort& port, const comm::Clock& clock, comm::Fra
       m_args(args) {}
 
 void ParamsRun::controllerReady() {
-  const monitor::Slot& slot = state().selected();
-  if (slot.lockedModel2()) {
-    fail("the controller's security level keeps its parameters from being read");
-    return;
-  }
-  const params::ParameterListing listing = params::listingOfWords(
-      slot.modelCode(), slot.FirmwareVersion, state().SelectedRegisters.words, slot.DecimalCode);
-  printLines(params::formatListing(listing, m_args.format), out());
+  const auto listing = selectedListing(state());
+  if (!listing) return fail(std::string(kLockedParametersRefusal));
+  printLines(params::formatListing(*listing, m_args.format), out());
   succeed();
 }
 

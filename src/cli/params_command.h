@@ -7,6 +7,7 @@
 
 #include "cli/backup_command.h"
 #include "params/listing_format.h"
+#include "params/parameter_listing.h"
 
 namespace velkor::cli {
 
@@ -28,6 +29,12 @@ struct ParamsArguments : ListingOptions {};
 std::string paramsUsage();
 std::variant<ParamsArguments, UsageError> parseParamsArguments(
     const std::vector<std::string>& args);
+
+// The selected controller's parameters as the monitor read them; nullopt when its security level
+// keeps them from being read.
+std::optional<params::ParameterListing> selectedListing(const monitor::MonitorState& state);
+inline constexpr std::string_view kLockedParametersRefusal =
+    "the controller's security level keeps its parameters from being read";
 
 // Prints a text made of lines, one call a line.
 void printLines(const std::string& text, const SetTransferRun::Print& print);
